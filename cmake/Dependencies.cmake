@@ -1,0 +1,41 @@
+# Third-party libraries: fetched by scripts/setup.sh, the compiled ones built by
+# scripts/build-deps.sh into build/third_party/prefix.
+set(TAMRIK_THIRD_PARTY "${CMAKE_SOURCE_DIR}/build/third_party" CACHE PATH "Third-party cache")
+list(PREPEND CMAKE_PREFIX_PATH "${TAMRIK_THIRD_PARTY}/prefix")
+list(PREPEND CMAKE_FIND_ROOT_PATH "${TAMRIK_THIRD_PARTY}/prefix")
+
+function(tamrik_source_dir out name)
+  file(GLOB candidates LIST_DIRECTORIES true "${TAMRIK_THIRD_PARTY}/src/${name}-[0-9]*")
+  foreach(c IN LISTS candidates)
+    if(IS_DIRECTORY "${c}")
+      set(${out} "${c}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "Source of ${name} not found under ${TAMRIK_THIRD_PARTY}/src; run scripts/setup.sh")
+endfunction()
+
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+find_package(libzip CONFIG REQUIRED)
+find_package(GTest CONFIG REQUIRED)
+
+# spdlog and fmt, header-only.
+tamrik_source_dir(SPDLOG_DIR spdlog)
+tamrik_source_dir(FMT_DIR fmtlib)
+add_library(spdlog_headers INTERFACE)
+target_include_directories(spdlog_headers SYSTEM INTERFACE "${SPDLOG_DIR}/include" "${FMT_DIR}/include")
+target_compile_definitions(spdlog_headers INTERFACE SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
+
+# Dear ImGui with its Win32 and OpenGL3 backends.
+tamrik_source_dir(IMGUI_DIR imgui)
+add_library(imgui STATIC
+  "${IMGUI_DIR}/imgui.cpp" "${IMGUI_DIR}/imgui_draw.cpp" "${IMGUI_DIR}/imgui_widgets.cpp"
+  "${IMGUI_DIR}/imgui_tables.cpp"
+  "${IMGUI_DIR}/backends/imgui_impl_win32.cpp" "${IMGUI_DIR}/backends/imgui_impl_opengl3.cpp")
+target_include_directories(imgui SYSTEM PUBLIC "${IMGUI_DIR}" "${IMGUI_DIR}/backends")
+target_compile_options(imgui PRIVATE -w)
+
+# stb_image (Debian's libstb-dev).
+add_library(stb_headers INTERFACE)
+target_include_directories(stb_headers SYSTEM INTERFACE /usr/include/stb)

@@ -1,0 +1,66 @@
+#include "command_line.h"
+
+#include <algorithm>
+
+namespace tamrik {
+
+const std::string_view HELP_TEXT =
+    "tamrik-installer - установщик Вельмора Launcher\n"
+    "\n"
+    "  (без аргументов)   запустить GUI-wizard\n"
+    "  --gui              явно запустить GUI (альтернатива)\n"
+    "\n"
+    "  --silent           CLI-режим, без окна (для CI / скриптов)\n"
+    "  --dest <PATH>      установить в указанную директорию\n"
+    "  --desktop          создать ярлык на рабочем столе\n"
+    "  --overwrite        перезаписать существующую установку\n"
+    "  --no-shortcuts     не создавать ярлыки (headless)\n"
+    "  --system           установка для всех пользователей (требует UAC)\n"
+    "  --help             показать это сообщение\n";
+
+ParseOutcome parse_arguments(const std::vector<std::string>& args) {
+    InstallOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") return HelpRequested{};
+        if (arg == "--gui" || arg == "--silent") continue;
+        if (arg == "--dest") {
+            if (i + 1 >= args.size()) return ArgumentError{"--dest требует путь"};
+            options.dest = args[++i];
+        } else if (arg == "--desktop") {
+            options.desktop = true;
+        } else if (arg == "--overwrite") {
+            options.overwrite = true;
+        } else if (arg == "--no-shortcuts") {
+            options.no_shortcuts = true;
+        } else if (arg == "--system") {
+            options.system = true;
+        } else {
+            return ArgumentError{"неизвестный флаг: " + arg};
+        }
+    }
+    return options;
+}
+
+namespace {
+bool contains(const std::vector<std::string>& args, std::string_view flag) {
+    return std::find(args.begin(), args.end(), flag) != args.end();
+}
+}  // namespace
+
+RunMode select_mode(const std::vector<std::string>& args) {
+    if (contains(args, "--gui")) return RunMode::Wizard;
+    for (std::string_view flag : {"--dest", "--silent", "--desktop", "--overwrite", "--no-shortcuts"})
+        if (contains(args, flag)) return RunMode::Console;
+    return RunMode::Wizard;
+}
+
+bool is_quiet(const std::vector<std::string>& args) { return contains(args, "--silent"); }
+
+std::string help_output() { return std::string(HELP_TEXT) + "\n"; }
+
+std::string argument_error_output(const ArgumentError& error) {
+    return "error: " + error.message + "\n\n" + std::string(HELP_TEXT) + "\n";
+}
+
+}  // namespace tamrik

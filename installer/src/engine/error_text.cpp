@@ -1,0 +1,75 @@
+#include "engine/error_text.h"
+
+#include <cstdio>
+
+#include "system/win_error.h"
+
+namespace tamrik {
+
+std::string hresult_hex(std::uint32_t hresult) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08X", hresult);
+    return buf;
+}
+
+std::string os_error_text(const OsError& error) {
+    if (!error.code) return error.description;
+    return system_message(*error.code) + " (os error " + std::to_string(*error.code) + ")";
+}
+
+std::string error_text(const PayloadError& error) {
+    switch (error.kind) {
+        case PayloadError::Kind::Empty:
+            return "payload is empty (0 bytes) - собери релиз: build-release.ps1";
+        case PayloadError::Kind::Mismatch:
+            return "SHA-256 mismatch: expected " + error.expected + ", got " + error.got;
+    }
+    return {};
+}
+
+std::string error_text(const ZipError& error) {
+    switch (error.kind) {
+        case ZipError::Kind::Io: return "i/o error: " + os_error_text(error.io);
+        case ZipError::Kind::InvalidArchive: return "invalid Zip archive: " + error.detail;
+        case ZipError::Kind::UnsupportedArchive: return "unsupported Zip archive: " + error.detail;
+        case ZipError::Kind::FileNotFound: return "specified file not found in archive";
+        case ZipError::Kind::InvalidPassword: return "The password provided is incorrect";
+    }
+    return {};
+}
+
+std::string error_text(const RegistryError& error) {
+    return "registry io: " + os_error_text(OsError::from_code(error.status));
+}
+
+std::string error_text(const ShortcutError& error) {
+    using K = ShortcutError::Kind;
+    switch (error.kind) {
+        case K::ComInit: return "COM init failed: 0x" + hresult_hex(error.hresult);
+        case K::CreateInstance:
+            return "CoCreateInstance(ShellLink) failed: 0x" + hresult_hex(error.hresult);
+        case K::QueryPersistFile:
+            return "QueryInterface(IPersistFile) failed: 0x" + hresult_hex(error.hresult);
+        case K::SetPath: return "IShellLink::Set* failed: 0x" + hresult_hex(error.hresult);
+        case K::Save: return "IPersistFile::Save failed: 0x" + hresult_hex(error.hresult);
+        case K::Io: return "io: " + os_error_text(error.io);
+        case K::EnvVarMissing: return "env var " + error.variable + " not set";
+    }
+    return {};
+}
+
+std::string error_text(const InstallError& error) {
+    struct Render {
+        std::string operator()(const PayloadError& e) const { return "payload: " + error_text(e); }
+        std::string operator()(const TargetNotEmptyError& e) const {
+            return "target exists and is not empty: " + e.path + " (use --overwrite)";
+        }
+        std::string operator()(const OsError& e) const { return "io: " + os_error_text(e); }
+        std::string operator()(const ZipError& e) const { return "zip: " + error_text(e); }
+        std::string operator()(const RegistryError& e) const { return "registry: " + error_text(e); }
+        std::string operator()(const ShortcutError& e) const { return "shortcut: " + error_text(e); }
+    };
+    return std::visit(Render{}, error.cause);
+}
+
+}  // namespace tamrik

@@ -1,0 +1,20 @@
+#pragma once
+// The one text form of every error. Front ends call these; nothing else renders errors.
+#include <string>
+
+#include "engine/install_types.h"
+
+namespace tamrik {
+
+// Windows renders its message for a code; the caller's system supplies it.
+std::string os_error_text(const OsError& error);
+std::string error_text(const PayloadError& error);
+std::string error_text(const ZipError& error);
+std::string error_text(const RegistryError& error);
+std::string error_text(const ShortcutError& error);
+std::string error_text(const InstallError& error);
+
+// "0x" is part of each prefix; this renders the eight upper-case hex digits.
+std::string hresult_hex(std::uint32_t hresult);
+
+}  // namespace tamrik

@@ -1,0 +1,98 @@
+#pragma once
+// The engine's request, progress events and errors, shared by the console
+// front end and the wizard. Plain values; their text forms live in error_text.h.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace tamrik {
+
+struct InstallOptions {
+    std::optional<std::string> dest;  // Windows path text, used exactly as given
+    bool desktop = false;
+    bool overwrite = false;
+    bool no_shortcuts = false;
+    bool system = false;
+
+    friend bool operator==(const InstallOptions&, const InstallOptions&) = default;
+};
+
+struct InstallEvent {
+    enum class Kind { Verifying, Extracting, Registering, Shortcuts, Done };
+    Kind kind = Kind::Verifying;
+    std::uint64_t done = 0;   // Extracting only
+    std::uint64_t total = 0;  // Extracting only
+
+    static InstallEvent verifying() { return {Kind::Verifying}; }
+    static InstallEvent extracting(std::uint64_t done, std::uint64_t total) {
+        return {Kind::Extracting, done, total};
+    }
+    static InstallEvent registering() { return {Kind::Registering}; }
+    static InstallEvent shortcuts() { return {Kind::Shortcuts}; }
+    static InstallEvent finished() { return {Kind::Done}; }
+
+    friend bool operator==(const InstallEvent&, const InstallEvent&) = default;
+};
+
+using ProgressSink = std::function<void(InstallEvent)>;
+
+// An operating-system error: a Win32 code rendered with the system's message,
+// or, for failures that carry no code, a short description of their own.
+struct OsError {
+    std::optional<std::uint32_t> code;
+    std::string description;  // used only when code is absent
+
+    static OsError from_code(std::uint32_t c) { return {c, {}}; }
+    static OsError described(std::string text) { return {std::nullopt, std::move(text)}; }
+    friend bool operator==(const OsError&, const OsError&) = default;
+};
+
+struct PayloadError {
+    enum class Kind { Empty, Mismatch };
+    Kind kind = Kind::Empty;
+    std::string expected;  // Mismatch only
+    std::string got;       // Mismatch only
+    friend bool operator==(const PayloadError&, const PayloadError&) = default;
+};
+
+// The archive reader's error.
+struct ZipError {
+    enum class Kind { Io, InvalidArchive, UnsupportedArchive, FileNotFound, InvalidPassword };
+    Kind kind = Kind::InvalidArchive;
+    std::string detail;  // InvalidArchive, UnsupportedArchive
+    OsError io;          // Io
+    friend bool operator==(const ZipError&, const ZipError&) = default;
+};
+
+struct RegistryError {
+    std::uint32_t status = 0;
+    friend bool operator==(const RegistryError&, const RegistryError&) = default;
+};
+
+struct ShortcutError {
+    enum class Kind { ComInit, CreateInstance, QueryPersistFile, SetPath, Save, Io, EnvVarMissing };
+    Kind kind = Kind::ComInit;
+    std::uint32_t hresult = 0;  // the five COM kinds
+    OsError io;                 // Io
+    std::string variable;       // EnvVarMissing
+    friend bool operator==(const ShortcutError&, const ShortcutError&) = default;
+};
+
+struct TargetNotEmptyError {
+    std::string path;
+    friend bool operator==(const TargetNotEmptyError&, const TargetNotEmptyError&) = default;
+};
+
+struct InstallError {
+    std::variant<PayloadError, TargetNotEmptyError, OsError, ZipError, RegistryError, ShortcutError>
+        cause;
+    friend bool operator==(const InstallError&, const InstallError&) = default;
+};
+
+template <class T, class E>
+using Result = std::expected<T, E>;
+
+}  // namespace tamrik

@@ -1,0 +1,124 @@
+#include "text.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace tamrik {
+namespace {
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+void append_utf16(std::wstring& out, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(static_cast<wchar_t>(cp));
+    }
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool is_high(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+std::wstring to_wide(std::string_view s) {
+    std::wstring out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        std::size_t len = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if (b0 < 0x80) { len = 1; cp = b0; }
+        else if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; min = 0x80; }
+        else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; min = 0x800; }
+        else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; min = 0x10000; }
+        else { out.push_back(static_cast<wchar_t>(REPLACEMENT)); ++i; continue; }
+        if (i + len > s.size()) { out.push_back(static_cast<wchar_t>(REPLACEMENT)); ++i; continue; }
+        bool ok = true;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(static_cast<wchar_t>(REPLACEMENT));
+            ++i;
+            continue;
+        }
+        append_utf16(out, cp);
+        i += len;
+    }
+    return out;
+}
+
+std::string to_utf8(std::wstring_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const wchar_t c = s[i];
+        if (is_high(c) && i + 1 < s.size() && is_low(s[i + 1])) {
+            append_utf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00));
+            ++i;
+        } else if (is_high(c) || is_low(c)) {
+            append_utf8(out, REPLACEMENT);
+        } else {
+            append_utf8(out, static_cast<char32_t>(static_cast<std::uint16_t>(c)));
+        }
+    }
+    return out;
+}
+
+bool is_valid_utf16(std::wstring_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (is_high(s[i])) {
+            if (i + 1 >= s.size() || !is_low(s[i + 1])) return false;
+            ++i;
+        } else if (is_low(s[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::filesystem::path path_from_utf8(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string path_to_utf8(const std::filesystem::path& path) {
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>) {
+        return to_utf8(path.native());
+    } else {
+        return path.string();
+    }
+}
+
+std::string join_path(std::string_view left, std::string_view right) {
+    std::string out(left);
+    if (!out.empty() && out.back() != '\\' && out.back() != '/') out.push_back('\\');
+    out.append(right);
+    return out;
+}
+
+}  // namespace tamrik

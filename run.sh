@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the installer and runs it under Wine in a project-local prefix
+# (build/wineprefix), forwarding the arguments and the exit code.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/build.sh >&2
+source scripts/wine-env.sh
+wine_prefix_ready "$PWD/build/wineprefix"
+set +e
+"$WINE" build/bin/tamrik-installer.exe "$@"
+code=$?
+"$WINESERVER" -w
+exit $code

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Set-up, dependencies and an incremental build of everything into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+./scripts/build-deps.sh
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release ${TAMRIK_CMAKE_ARGS:-} >/dev/null
+fi
+cmake --build build -j "$(nproc)" | grep -v '^\[' || true
+test "${PIPESTATUS[0]}" -eq 0

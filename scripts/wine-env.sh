@@ -1,0 +1,20 @@
+# Sourced by the scripts that run Windows programs: one Wine prefix per use,
+# quiet, without Mono/Gecko prompts and without desktop menu updates.
+WINE=${WINE:-/usr/lib/wine/wine64}
+WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
+export WINEARCH=win64
+
+# Creates the prefix at $1 if needed, reporting Windows 10.
+wine_prefix_ready() {
+  local prefix=$1
+  export WINEPREFIX=$prefix
+  if [ ! -f "$prefix/.tamrik-ready" ]; then
+    mkdir -p "$prefix"
+    "$WINE" wineboot -i >/dev/null 2>&1 || true
+    "$WINE" winecfg -v win10 >/dev/null 2>&1 || true
+    "$WINESERVER" -w
+    touch "$prefix/.tamrik-ready"
+  fi
+}
