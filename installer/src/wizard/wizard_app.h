@@ -1,0 +1,34 @@
+#pragma once
+// The wizard's whole state: one WizardApp per window, touched only by the UI
+// thread. Pure data; the frame and the pages draw from it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tamrik {
+
+enum class WizardPage { Welcome, License, Options, Installing, Finished, Failed };
+
+class WorkerReceiver;  // the receiving end of the worker channel (worker.h)
+
+struct WizardApp {
+    std::shared_ptr<WorkerReceiver> worker_rx;  // set when an installation starts
+    std::string folder_text;
+    std::string status_text;
+    std::optional<std::string> installed_dir;
+    std::optional<std::string> error_text;
+    std::uint64_t progress_done = 0;
+    std::uint64_t progress_total = 0;
+    std::uint64_t required_mb = 0;
+    bool license_accepted = false;
+    bool desktop_shortcut = true;
+    bool launch_after_finish = true;
+    bool confirm_open = false;
+    bool close_allowed = false;
+    bool window_fitted = false;
+    bool native_frame = true;
+    WizardPage page = WizardPage::Welcome;
+};
+
+}  // namespace tamrik
