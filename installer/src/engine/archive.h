@@ -37,6 +37,7 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Reads one entry's decompressed data; must not outlive its ZipArchive.
 class ZipEntryStream {
 public:
     ZipEntryStream(ZipEntryStream&&) noexcept;

@@ -1,0 +1,17 @@
+#pragma once
+// Which archive entry names may be written below the target folder.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tamrik {
+
+// The entry name itself when it stays inside the target folder; nothing for a
+// name with NUL, a drive or share prefix, a leading separator, or a ".." that
+// climbs above the folder. "/" and "\" both separate.
+std::optional<std::string> safe_relative_path(std::string_view name);
+
+// A name ending in "/" or "\" stands for a folder.
+bool is_folder_entry_name(std::string_view name);
+
+}  // namespace tamrik
