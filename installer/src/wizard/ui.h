@@ -1,0 +1,93 @@
+#pragma once
+// Drawing helpers shared by the wizard's frame and its pages.
+//
+// Sizes: the toolkit works in physical pixels, so every glyph and edge lands on
+// the pixel grid at any monitor DPI and window zoom. Everything the wizard
+// describes is measured in points; pt() turns points into pixels (points ×
+// DPI scale × zoom). Write every literal size, offset, radius and line width
+// through pt(). The style's spacing is already in pixels.
+//
+// Text: always the one embedded proportional font, rasterized separately for
+// each size of FONT_SIZES at the current scale; font(size) picks it.
+#ifndef IMGUI_DEFINE_MATH_OPERATORS
+#define IMGUI_DEFINE_MATH_OPERATORS
+#endif
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <span>
+#include <string_view>
+
+#include "wizard/palette.h"
+
+namespace tamrik::ui {
+
+// Every text size the wizard uses, in points. A size not listed is drawn with
+// the nearest listed one; add it here when a page needs a new size.
+inline constexpr float FONT_SIZES[] = {11.0f, 11.5f, 12.0f, 13.0f, 14.0f,
+                                       15.0f, 16.0f, 20.0f, 22.0f, 24.0f};
+// The toolkit's own text size (widgets without an explicit size, body text).
+inline constexpr float BODY_TEXT_SIZE = 13.0f;
+
+// Pixels per point for the frame being drawn.
+float scale();
+inline float pt(float points) { return points * scale(); }
+inline ImVec2 pt(float x, float y) { return ImVec2(x * scale(), y * scale()); }
+
+// Toolkit colours from the palette's colours.
+inline ImU32 col(Rgb color) { return packed_color(color); }
+inline ImU32 col(PremulRgba color) { return packed_color(color); }
+inline ImVec4 col_vec(Rgb color) { return ImGui::ColorConvertU32ToFloat4(col(color)); }
+inline ImVec4 col_vec(PremulRgba color) { return ImGui::ColorConvertU32ToFloat4(col(color)); }
+// A premultiplied colour given directly as bytes, e.g. rgba(255, 255, 255, 24).
+inline ImU32 rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    return col(PremulRgba{r, g, b, a});
+}
+
+// The font rasterized for `size` points at the current scale.
+ImFont* font(float size);
+// Size in pixels of a text at `size` points; wrapped at `wrap_width` pixels when > 0.
+ImVec2 text_size(std::string_view text, float size, float wrap_width = 0.0f);
+
+// A text item in the layout, one line per line break of the text.
+void label(std::string_view text, float size, ImU32 color);
+inline void label(std::string_view text, float size, Rgb color) { label(text, size, col(color)); }
+// A text item wrapped at the right edge of the available width.
+void label_wrapped(std::string_view text, float size, ImU32 color);
+inline void label_wrapped(std::string_view text, float size, Rgb color) {
+    label_wrapped(text, size, col(color));
+}
+
+// Where the point given to paint_text sits on the text's box.
+enum class Anchor { LeftTop, LeftCenter, CenterTop, CenterCenter, RightCenter };
+// Paints a text (no layout item) with its anchor at `pos` (pixels).
+void paint_text(ImDrawList* painter, ImVec2 pos, Anchor anchor, std::string_view text,
+                float size, ImU32 color);
+
+// Extra space of `points` in the layout direction, on top of the item spacing:
+// gap() between two items stacked top to bottom; row_gap() between two items
+// of a left-to-right row (call it where ImGui::SameLine() would go).
+void gap(float points);
+void row_gap(float points);
+
+// Fills [min, max] with four vertices: top corners `top`, bottom corners
+// `bottom`, so the colour blends linearly from top to bottom.
+void paint_vertical_gradient(ImDrawList* painter, ImVec2 min, ImVec2 max, ImU32 top,
+                             ImU32 bottom);
+
+// The pointing hand while the last item is hovered (and not disabled).
+void pointing_hand_if_hovered();
+// The pointing hand for this frame.
+void pointing_hand();
+
+// --- For the window host: fonts and scale of the frames that follow. ---
+
+// The embedded font file's bytes.
+std::span<const unsigned char> embedded_font();
+// Rebuilds `atlas` with one font per FONT_SIZES entry at `pixels_per_point`;
+// the first one added is BODY_TEXT_SIZE, the toolkit's default font. False
+// when the font cannot be read. The renderer's font texture must be rebuilt after.
+bool build_fonts(ImFontAtlas& atlas, float pixels_per_point);
+float fonts_scale();  // the scale the current atlas was built for
+
+}  // namespace tamrik::ui
