@@ -24,6 +24,6 @@ export DISPLAY=$display
 
 # One warm wineserver for the whole run.
 wine_prefix_ready "$TAMRIK_WINEPREFIX"
-"$WINESERVER" -p >/dev/null 2>&1 &
+wine_warm
 
 ctest --test-dir build --output-on-failure ${TAMRIK_CTEST_ARGS:-}

@@ -18,3 +18,10 @@ wine_prefix_ready() {
     touch "$prefix/.tamrik-ready"
   fi
 }
+
+# Starts the prefix's wineserver (persistent) and its services with standard
+# handles detached, so no long-lived Wine process holds a caller's pipe open.
+wine_warm() {
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
+  "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}

@@ -6,4 +6,5 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-env.sh"
 prefix=${TAMRIK_WINEPREFIX:-$here/../build/wineprefix-test}
 wine_prefix_ready "$prefix"
+wine_warm
 exec "$WINE" "$@"
