@@ -24,4 +24,7 @@ void show_page_body(WizardApp& app) {
 
 void launch_installed_launcher(const std::string&) {}
 
+// Until worker.cpp defines the one-argument form: shows the Installing page only.
+void start_installation(WizardApp& app) { app.page = WizardPage::Installing; }
+
 }  // namespace tamrik

@@ -3,6 +3,12 @@
 // conversion to the toolkit's straight-alpha colours. Pure, no toolkit calls.
 #include <cstdint>
 
+// <windows.h> defines COLOR_WINDOW as a system colour index; the wizard's
+// palette name wins in every file that draws.
+#ifdef COLOR_WINDOW
+#undef COLOR_WINDOW
+#endif
+
 namespace tamrik {
 
 // An opaque sRGB colour.

@@ -147,4 +147,15 @@ void pointing_hand_if_hovered() {
 
 void pointing_hand() { ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); }
 
+bool click_area(const char* id, ImVec2 size) {
+    const bool clicked = ImGui::InvisibleButton(id, size);
+    focus_frame();
+    return clicked;
+}
+
+void focus_frame() {
+    const ImGuiContext& g = *GImGui;
+    ImGui::RenderNavHighlight(g.LastItemData.Rect, g.LastItemData.ID);
+}
+
 }  // namespace tamrik::ui

@@ -15,6 +15,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -79,6 +80,23 @@ void paint_vertical_gradient(ImDrawList* painter, ImVec2 min, ImVec2 max, ImU32 
 void pointing_hand_if_hovered();
 // The pointing hand for this frame.
 void pointing_hand();
+
+// An invisible area of `size` pixels at the cursor that senses clicks, from
+// the mouse or from the keyboard (Tab to focus, Space or Enter to press). It
+// draws the keyboard focus frame while focused. True in the frame it is clicked.
+bool click_area(const char* id, ImVec2 size);
+// The keyboard focus frame around the last item, for items painted by hand.
+void focus_frame();
+
+// Images by identifier. The product image is registered by the frame every
+// frame under FAVICON_URI; a page only paints it.
+inline constexpr std::string_view FAVICON_URI = "bytes://tamrik-installer-favicon.png";
+// Registers encoded image bytes (PNG) under `uri`; registering a known
+// identifier again has no effect. The bytes must outlive the window.
+void register_image_bytes(std::string_view uri, std::span<const std::byte> bytes);
+// Paints a registered image scaled into [min, max], untinted; an image that is
+// unknown or cannot be decoded is painted as a plain placeholder.
+void paint_image(ImDrawList* painter, std::string_view uri, ImVec2 min, ImVec2 max);
 
 // --- For the window host: fonts and scale of the frames that follow. ---
 

@@ -1,13 +1,27 @@
 #include "wizard/wizard_entry.h"
 
+#include <string>
+
 #include "std_output.h"
+#include "system/os_version.h"
+#include "wizard/window_host.h"
+#include "wizard/window_system.h"
 
 namespace tamrik {
 
-// The window is not part of this build yet: report the start failure.
-int run_wizard() {
-    write_stderr("error: GUI wizard failed: window: the wizard is not available in this build\n");
-    return 2;
+int run_wizard() { return run_wizard_with_frame(is_windows_11()); }
+
+int run_wizard_with_frame(bool is_windows_11) {
+    // The manifest asks for this too; set here as well so the window is never
+    // stretched by the system whatever the manifest says.
+    enable_per_monitor_dpi_awareness();
+    auto host = WindowHost::open(is_windows_11);
+    if (!host) {
+        write_stderr("error: GUI wizard failed: " + host.error() + "\n");
+        return 2;
+    }
+    (*host)->run();
+    return 0;
 }
 
 }  // namespace tamrik

@@ -1,9 +1,14 @@
 #pragma once
 // Opens the setup wizard's window and runs its event loop until it closes.
-// Exit code 0 when the window closed, 2 when it could not be started.
+// Exit code 0 when the window closed, 2 when it could not be started (then
+// "error: GUI wizard failed: <layer>: <reason>" is on standard error).
 
 namespace tamrik {
 
 int run_wizard();
+
+// The same with the frame mode given: the wizard's own title bar when
+// `is_windows_11`, the system's frame otherwise.
+int run_wizard_with_frame(bool is_windows_11);
 
 }  // namespace tamrik

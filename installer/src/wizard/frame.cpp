@@ -1,0 +1,406 @@
+#include "wizard/frame.h"
+
+#include <cmath>
+#include <string>
+
+#include "assets.h"
+#include "engine/install_locations.h"
+#include "product.h"
+#include "wizard/pages.h"
+#include "wizard/site_link.h"
+#include "wizard/theme.h"
+#include "wizard/ui.h"
+
+namespace tamrik {
+
+namespace {
+
+constexpr std::string_view WINDOW_TITLE = "Вельмора - Установщик";
+constexpr std::string_view CANCEL_POPUP = "##cancel-dialog";
+
+// Panels and child areas: no padding, no scrolling of their own, and keyboard
+// navigation that crosses them as if they were one window (Tab order is the
+// order things are drawn in).
+constexpr ImGuiWindowFlags PANEL_FLAGS = ImGuiWindowFlags_NoScrollbar |
+                                         ImGuiWindowFlags_NoScrollWithMouse |
+                                         ImGuiWindowFlags_NavFlattened;
+
+float px(float points) { return std::round(ui::pt(points)); }
+
+ImU32 with_alpha(ImU32 color, float factor) {
+    const auto alpha = static_cast<unsigned>((color >> IM_COL32_A_SHIFT) & 0xFF);
+    const auto faded = static_cast<unsigned>(std::lround(alpha * factor));
+    return (color & ~IM_COL32_A_MASK) | (faded << IM_COL32_A_SHIFT);
+}
+
+// A panel: a child area at a fixed rectangle of the root window.
+bool begin_panel(const char* id, ImVec2 min, ImVec2 size, Rgb fill,
+                 ImGuiWindowFlags extra = ImGuiWindowFlags_None) {
+    ImGui::SetCursorScreenPos(min);
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ui::col(fill));
+    const bool open = ImGui::BeginChild(id, size, false, PANEL_FLAGS | extra);
+    ImGui::PopStyleColor();
+    return open;
+}
+
+// A child area inside a panel that paints nothing of its own.
+void begin_area(const char* id, ImVec2 min, ImVec2 max, ImGuiWindowFlags extra = 0) {
+    ImGui::SetCursorScreenPos(min);
+    ImGui::BeginChild(id, ImVec2(std::max(max.x - min.x, 1.0f), std::max(max.y - min.y, 1.0f)),
+                      false, PANEL_FLAGS | ImGuiWindowFlags_NoBackground | extra);
+}
+
+struct ButtonLook {
+    ImU32 label_color;
+    float label_size;
+    ImU32 fill;         // 0: transparent
+    ImU32 border;       // 0: none
+    ImVec2 min_size;    // points
+    float rounding;     // points
+    float width = 0.0f; // pixels; 0: from the label and the minimum size
+};
+
+// A button painted by the wizard: hover and press grow it by one point; while
+// disabled it keeps its colours faded and does not react.
+bool styled_button(const char* id, std::string_view label, const ButtonLook& look, bool enabled) {
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImVec2 text = ui::text_size(label, look.label_size);
+    ImVec2 size(std::max(std::round(text.x + padding.x * 2), px(look.min_size.x)),
+                std::max(std::round(text.y + padding.y * 2), px(look.min_size.y)));
+    if (look.width > 0.0f) size.x = look.width;
+
+    // A disabled button is painted only: no item, so it takes no focus and
+    // does not react.
+    bool clicked = false;
+    bool hovered = false;
+    bool held = false;
+    if (enabled) {
+        clicked = ImGui::InvisibleButton(id, size);
+        hovered = ImGui::IsItemHovered();
+        held = ImGui::IsItemActive();
+    } else {
+        ImGui::Dummy(size);
+    }
+
+    ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    if (enabled && (hovered || held)) rect.Expand(ui::pt(1.0f));
+    const float alpha = enabled ? 1.0f : ImGui::GetStyle().DisabledAlpha;
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    const float rounding = ui::pt(look.rounding);
+    if (look.fill != 0) painter->AddRectFilled(rect.Min, rect.Max, with_alpha(look.fill, alpha), rounding);
+    if (look.border != 0) {
+        painter->AddRect(rect.Min, rect.Max, with_alpha(look.border, alpha), rounding, 0, ui::pt(1.0f));
+    }
+    ui::paint_text(painter, rect.GetCenter(), ui::Anchor::CenterCenter, label, look.label_size,
+                   with_alpha(look.label_color, alpha));
+    if (enabled) {
+        ui::focus_frame();
+        if (hovered) ui::pointing_hand();
+    }
+    return clicked && enabled;
+}
+
+ButtonLook nav_button_look(ButtonStyle style, bool enabled, WizardPage page) {
+    if (style == ButtonStyle::Primary) {
+        ButtonLook look{ui::col(COLOR_TEXT), 13, ui::col(COLOR_ACCENT), 0, ImVec2(110, 38), 19};
+        // The License page's Next waits for the acceptance box in muted colours.
+        if (!enabled && page == WizardPage::License) {
+            look.label_color = ui::col(COLOR_MUTED);
+            look.fill = ui::col(multiply(COLOR_ACCENT, 0.25f));
+        }
+        return look;
+    }
+    return ButtonLook{ui::col(COLOR_BODY), 13, 0, ui::col(COLOR_BORDER), ImVec2(90, 38), 19};
+}
+
+void run_nav_action(WizardApp& app, NavAction action, WindowCommands& commands) {
+    switch (apply_nav_action(app, action, commands)) {
+        case NavEffect::None: break;
+        case NavEffect::StartInstallation: start_installation(app); break;
+        case NavEffect::LaunchInstalledLauncher:
+            if (app.installed_dir) launch_installed_launcher(*app.installed_dir);
+            break;
+    }
+}
+
+void show_title_bar(WizardApp& app, ImVec2 size, WindowCommands& commands) {
+    if (!begin_panel("##title-bar", ImVec2(0, 0), size, COLOR_WINDOW)) {
+        ImGui::EndChild();
+        return;
+    }
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    const ImVec2 min = ImGui::GetWindowPos();
+    const ImVec2 max = min + size;
+    const float middle = (min.y + max.y) * 0.5f;
+    painter->AddRectFilled(min, max, ui::col(COLOR_WINDOW));
+
+    // Pressing anywhere left of the buttons starts moving the window. Sensed
+    // by hand rather than as an item, so keyboard focus never stops there.
+    const float buttons_left = max.x - px(88);
+    if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+        ImGui::IsMouseHoveringRect(min, ImVec2(buttons_left, max.y))) {
+        commands.start_drag = true;
+    }
+
+    const float icon_x = min.x + ui::pt(14);
+    ui::paint_image(painter, ui::FAVICON_URI, ImVec2(icon_x - ui::pt(8), middle - ui::pt(8)),
+                    ImVec2(icon_x + ui::pt(8), middle + ui::pt(8)));
+    ui::paint_text(painter, ImVec2(min.x + ui::pt(30), middle), ui::Anchor::LeftCenter,
+                   WINDOW_TITLE, 11.5f, ui::col(COLOR_BODY));
+
+    const ImVec2 button_size(max.x - buttons_left - px(44), size.y);
+    ImGui::SetCursorScreenPos(ImVec2(buttons_left, min.y));
+    const bool minimize = ui::click_area("##minimize", button_size);
+    const bool minimize_hovered = ImGui::IsItemHovered();
+    ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    if (minimize_hovered) painter->AddRectFilled(rect.Min, rect.Max, ui::rgba(255, 255, 255, 24));
+    ImVec2 c = rect.GetCenter();
+    painter->AddLine(ImVec2(c.x - ui::pt(6), c.y + ui::pt(0.5f)), ImVec2(c.x + ui::pt(6), c.y + ui::pt(0.5f)),
+                     ui::col(minimize_hovered ? COLOR_TEXT : COLOR_MUTED), ui::pt(1.2f));
+    if (minimize) commands.minimize = true;
+
+    ImGui::SetCursorScreenPos(ImVec2(max.x - px(44), min.y));
+    const bool close = ui::click_area("##close", ImVec2(px(44), size.y));
+    const bool close_hovered = ImGui::IsItemHovered();
+    rect = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    if (close_hovered) painter->AddRectFilled(rect.Min, rect.Max, ui::rgba(192, 42, 42, 224));
+    c = rect.GetCenter();
+    const float d = ui::pt(5.5f);
+    const ImU32 glyph = ui::col(close_hovered ? COLOR_TEXT : COLOR_MUTED);
+    painter->AddLine(ImVec2(c.x - d, c.y - d), ImVec2(c.x + d, c.y + d), glyph, ui::pt(1.3f));
+    painter->AddLine(ImVec2(c.x + d, c.y - d), ImVec2(c.x - d, c.y + d), glyph, ui::pt(1.3f));
+    if (close) request_close(app, commands);
+
+    // The panel's separator along its bottom edge.
+    painter->AddRectFilled(ImVec2(min.x, max.y - px(1)), max, ui::col(COLOR_BORDER));
+    ImGui::EndChild();
+}
+
+void show_navigation_bar(WizardApp& app, ImVec2 min, ImVec2 size, WindowCommands& commands) {
+    if (!begin_panel("##navigation-bar", min, size, COLOR_WINDOW)) {
+        ImGui::EndChild();
+        return;
+    }
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    const ImVec2 max = min + size;
+    const float line = px(1);
+    painter->AddRect(min, max, ui::col(COLOR_BORDER), 0.0f, 0, line);
+    painter->AddRectFilled(min, ImVec2(max.x, min.y + line), ui::col(COLOR_BORDER));
+
+    const float left = min.x + px(28);
+    const float right = max.x - px(28);
+    const float middle = std::round((min.y + max.y) * 0.5f);
+
+    if (shows_cancel_link(app.page)) {
+        const ImVec2 area(px(80), px(38));
+        ImGui::SetCursorScreenPos(ImVec2(left, middle - std::round(area.y / 2)));
+        if (ui::click_area("Отмена", area)) open_cancel_dialog(app);
+        const bool hovered = ImGui::IsItemHovered();
+        if (hovered) ui::pointing_hand();
+        const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+        ui::paint_text(painter, rect.GetCenter(), ui::Anchor::CenterCenter, "Отмена", 13,
+                       ui::col(hovered ? COLOR_TEXT : COLOR_MUTED));
+    }
+
+    if (shows_busy_label(app.page)) {
+        ui::paint_text(painter, ImVec2(right, middle), ui::Anchor::RightCenter, "…",
+                       ui::BODY_TEXT_SIZE, ui::col(COLOR_MUTED));
+    }
+
+    const bool space_low = app.page == WizardPage::Options &&
+                           space_is_low(free_space_mb(app.folder_text), app.required_mb);
+    float x = right;
+    int index = 0;
+    for (const NavButton& button : nav_buttons(app, space_low)) {
+        const ButtonLook look = nav_button_look(button.style, button.enabled, app.page);
+        const ImVec2 padding = ImGui::GetStyle().FramePadding;
+        const ImVec2 text = ui::text_size(button.label, look.label_size);
+        const float width = std::max(std::round(text.x + padding.x * 2), px(look.min_size.x));
+        const float height = std::max(std::round(text.y + padding.y * 2), px(look.min_size.y));
+        x -= width;
+        ImGui::SetCursorScreenPos(ImVec2(x, middle - std::round(height / 2)));
+        ImGui::PushID(index++);
+        if (styled_button(std::string(button.label).c_str(), button.label, look, button.enabled)) {
+            run_nav_action(app, button.action, commands);
+        }
+        ImGui::PopID();
+        x -= ImGui::GetStyle().ItemSpacing.x + px(10);
+    }
+    ImGui::EndChild();
+}
+
+void show_step_row(WizardPage page, int step) {
+    const StepState state = step_state(page, step);
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    const float row_height = px(22);
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+
+    ImGui::Dummy(ImVec2(px(22), row_height));
+    const ImVec2 c = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()).GetCenter();
+    ImU32 circle = ui::rgba(43, 51, 71, 80);
+    if (state == StepState::Current) circle = ui::col(COLOR_ACCENT_LIGHT);
+    if (state == StepState::Done) circle = ui::col(multiply(COLOR_ACCENT, 0.55f));
+    painter->AddCircleFilled(c, ui::pt(11), circle, 32);
+    if (state == StepState::Done) {
+        const ImVec2 points[] = {ImVec2(c.x - ui::pt(4.5f), c.y + ui::pt(0.5f)),
+                                 ImVec2(c.x - ui::pt(1), c.y + ui::pt(4)),
+                                 ImVec2(c.x + ui::pt(4.5f), c.y - ui::pt(3.5f))};
+        painter->AddPolyline(points, 3, ui::col(COLOR_TEXT), ImDrawFlags_None, ui::pt(1.8f));
+    } else {
+        ui::paint_text(painter, c, ui::Anchor::CenterCenter, std::to_string(step + 1), 11,
+                       ui::col(state == StepState::Current ? COLOR_TEXT : COLOR_MUTED));
+    }
+
+    Rgb label = COLOR_MUTED;
+    if (state == StepState::Current) label = COLOR_TEXT;
+    if (state == StepState::Done) label = COLOR_BODY;
+    const float text_height = ui::text_size(STEP_LABELS[step], 12).y;
+    ui::row_gap(8);
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x,
+                                     start.y + std::round((row_height - text_height) / 2)));
+    ui::label(STEP_LABELS[step], 12, label);
+    ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + row_height + ImGui::GetStyle().ItemSpacing.y));
+}
+
+void show_sidebar(WizardPage page, ImVec2 min, ImVec2 size) {
+    if (!begin_panel("##sidebar", min, size, COLOR_SIDEBAR)) {
+        ImGui::EndChild();
+        return;
+    }
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    const ImVec2 max = min + size;
+    ui::paint_vertical_gradient(painter, min, max, ui::col(COLOR_SIDEBAR), ui::col(Rgb{13, 10, 22}));
+    painter->AddRectFilled(ImVec2(max.x - px(1), min.y), max, ui::col(multiply(COLOR_BORDER, 0.6f)));
+
+    begin_area("##steps", ImVec2(min.x + px(22), min.y + px(26)),
+               ImVec2(max.x - px(22), max.y - px(96)));
+    ui::label("Вельмора", 15, COLOR_TEXT);
+    ui::label("Лаунчер", 15, COLOR_TEXT);
+    ui::label("v" + std::string(PRODUCT_VERSION), 11, COLOR_MUTED);
+    ui::gap(14);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + px(1)),
+        ui::col(multiply(COLOR_BORDER, 0.6f)));
+    ui::gap(16);
+    for (int step = 0; step < static_cast<int>(STEP_LABELS.size()); ++step) {
+        show_step_row(page, step);
+        ui::gap(6);
+    }
+    ImGui::EndChild();
+
+    begin_area("##footer", ImVec2(min.x + px(16), max.y - px(92)),
+               ImVec2(max.x - px(16), max.y - px(14)));
+    const ButtonLook site{ui::col(COLOR_TEXT), 12, ui::col(COLOR_ACCENT), 0, ImVec2(0, 36), 18,
+                          ImGui::GetContentRegionAvail().x};
+    ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos());
+    if (styled_button("##site", PRODUCT_SITE_HOST, site, true)) open_product_site();
+    ui::gap(10);
+    ImGui::EndChild();
+
+    // The panel's own separator line on its right edge.
+    painter->AddRectFilled(ImVec2(max.x - px(1), min.y), max, ui::col(COLOR_BORDER));
+    ImGui::EndChild();
+}
+
+void show_central_panel(WizardApp& app, ImVec2 min, ImVec2 size) {
+    if (!begin_panel("##central", min, size, COLOR_WINDOW)) {
+        ImGui::EndChild();
+        return;
+    }
+    const ImVec2 max = min + size;
+    ImGui::SetCursorScreenPos(ImVec2(min.x + px(32), min.y + px(18)));
+    const ImVec2 area(std::max(max.x - px(28) - (min.x + px(32)), 1.0f),
+                      std::max(max.y - px(4) - (min.y + px(18)), 1.0f));
+    // The page scrolls vertically when it is taller than the area.
+    ImGui::BeginChild("##page", area, false,
+                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NavFlattened);
+    show_page_body(app);
+    ImGui::EndChild();
+    ImGui::EndChild();
+}
+
+void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
+    const bool open = ImGui::IsPopupOpen(CANCEL_POPUP.data());
+    if (app.confirm_open && !open) ImGui::OpenPopup(CANCEL_POPUP.data());
+    if (!app.confirm_open && !open) return;
+
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowContentSize(ImVec2(px(320), 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(px(24), px(24)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ui::pt(12));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, ui::pt(1));
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, ui::col(COLOR_SURFACE));
+    ImGui::PushStyleColor(ImGuiCol_Border, ui::col(COLOR_BORDER));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_AlwaysAutoResize;
+    if (ImGui::BeginPopupModal(CANCEL_POPUP.data(), nullptr, flags)) {
+        if (!app.confirm_open) {
+            ImGui::CloseCurrentPopup();
+        } else {
+            ui::label("Прервать установку?", 16, COLOR_TEXT);
+            ui::gap(8);
+            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(320));
+            ImGui::PushFont(ui::font(12));
+            ImGui::PushStyleColor(ImGuiCol_Text, ui::col(COLOR_MUTED));
+            ImGui::TextUnformatted("Вельмора Лаунчер не будет установлен. Вы уверены?");
+            ImGui::PopStyleColor();
+            ImGui::PopFont();
+            ImGui::PopTextWrapPos();
+            ui::gap(18);
+            const ButtonLook keep{ui::col(COLOR_BODY), 12, 0, ui::col(COLOR_BORDER), ImVec2(160, 34), 18};
+            if (styled_button("Продолжить установку", "Продолжить установку", keep, true)) {
+                continue_installation(app);
+            }
+            ui::row_gap(8);
+            const ButtonLook abort{ui::col(COLOR_TEXT), 12, ui::col(COLOR_DANGER), 0, ImVec2(110, 34), 18};
+            if (styled_button("Отменить", "Отменить", abort, true)) abort_installation(app, commands);
+        }
+        ImGui::EndPopup();
+    }
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar(3);
+}
+
+}  // namespace
+
+FrameResult update(WizardApp& app, const FrameInput& input) {
+    FrameResult result;
+    WindowCommands& commands = result.commands;
+
+    result.zoom = first_frame_fit(app, input.monitor, input.outer, input.inner, commands);
+    guard_window_state(input.maximized, input.fullscreen, commands);
+    if (input.close_requested) handle_close_request(app, commands);
+    if (input.escape_pressed) handle_escape(app, commands);
+    apply_worker_messages(app);
+    ui::register_image_bytes(ui::FAVICON_URI, favicon_png());
+    apply_theme(ImGui::GetStyle(), ui::scale());
+
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float title_height = app.native_frame ? 0.0f : px(34);
+    const float nav_height = px(64);
+    const float sidebar_width = px(220);
+    const float middle_height = std::max(display.y - title_height - nav_height, 1.0f);
+
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(display);
+    ImGui::Begin("##wizard", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                     ImGuiWindowFlags_NoScrollWithMouse);
+    if (!app.native_frame) show_title_bar(app, ImVec2(display.x, title_height), commands);
+    show_navigation_bar(app, ImVec2(0, display.y - nav_height), ImVec2(display.x, nav_height),
+                        commands);
+    show_sidebar(app.page, ImVec2(0, title_height), ImVec2(sidebar_width, middle_height));
+    show_central_panel(app, ImVec2(sidebar_width, title_height),
+                       ImVec2(std::max(display.x - sidebar_width, 1.0f), middle_height));
+    ImGui::End();
+
+    show_cancel_dialog(app, commands);
+    if (app.page == WizardPage::Installing) commands.repaint_after_ms = 60;
+    return result;
+}
+
+}  // namespace tamrik

@@ -1,0 +1,34 @@
+#pragma once
+// An OpenGL context on a window's device context through WGL, with
+// opengl32.dll loaded from the system folder at run time (never imported, so
+// no copy beside the executable can be picked up).
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/install_types.h"
+
+namespace tamrik {
+
+class GlContext {
+public:
+    // Sets a 32-bit double-buffered pixel format on `dc` and makes a context
+    // current on this thread. The error text names the step that failed.
+    static Result<std::unique_ptr<GlContext>, std::string> create(HDC dc);
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    void swap_buffers();
+
+private:
+    GlContext() = default;
+    struct Api;
+    std::unique_ptr<Api> api_;
+    HMODULE opengl32_ = nullptr;
+    HDC dc_ = nullptr;
+    HGLRC context_ = nullptr;
+};
+
+}  // namespace tamrik
