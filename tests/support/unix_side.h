@@ -1,0 +1,24 @@
+#pragma once
+// The Linux side of the Wine prefix, for the set-ups no Windows call can make
+// there: symbolic links, and files that nobody may write (Wine running as root
+// writes over read-only files). Each helper returns false outside Wine.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamrik::test {
+
+// The Linux path of a Windows path; nothing outside Wine.
+std::optional<std::string> unix_path(const std::string& windows_path);
+
+// Runs a Linux program (given by its Linux path) and waits; true on exit code 0.
+bool run_unix_program(const std::string& program, const std::vector<std::string>& args);
+
+// A Linux symbolic link at `link` pointing at `target`; Windows sees a link
+// (a folder link carries FILE_ATTRIBUTE_REPARSE_POINT).
+bool make_unix_symlink(const std::string& target, const std::string& link);
+
+// chattr +i / -i: while set, the file cannot be written, replaced or deleted.
+bool set_immutable(const std::string& path, bool immutable);
+
+}  // namespace tamrik::test

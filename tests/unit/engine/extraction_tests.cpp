@@ -1,0 +1,429 @@
+// Preparing the target folder, cleaning an earlier installation, extracting
+// and rolling back, on real folders of the prefix.
+#include "engine/extraction.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+#include "engine/error_text.h"
+#include "temp_folder.h"
+#include "text.h"
+#include "unix_side.h"
+#include "zip_fixture.h"
+
+namespace tamrik {
+namespace {
+
+using test::Method;
+using test::TempFolder;
+using test::ZipFixture;
+namespace fs = std::filesystem;
+
+// A folder tree as relative path -> content; folders end with "/" and map to "".
+using Tree = std::map<std::string, std::string>;
+
+void write_text(const std::string& path, std::string_view text) {
+    fs::create_directories(path_from_utf8(path).parent_path());
+    std::ofstream out(path_from_utf8(path), std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void make_tree(const std::string& root, const Tree& tree) {
+    for (const auto& [relative, content] : tree) {
+        if (relative.ends_with("/")) fs::create_directories(path_from_utf8(join_path(root, relative)));
+        else write_text(join_path(root, relative), content);
+    }
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path_from_utf8(path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Listed with the system's own calls: the C++ library cannot tell a link from
+// a folder here. A link shows as "name@" and is not entered.
+void read_tree_into(const std::string& root, const std::string& prefix, Tree& tree) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(to_wide(join_path(join_path(root, prefix), "*")).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = to_utf8(data.cFileName);
+        if (name == "." || name == "..") continue;
+        const std::string relative = prefix.empty() ? name : prefix + "/" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            tree[relative + "@"] = "";
+        } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            tree[relative + "/"] = "";
+            read_tree_into(root, relative, tree);
+        } else {
+            tree[relative] = read_text(join_path(root, relative));
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+// What is below root; nothing when root is missing.
+std::optional<Tree> read_tree(const std::string& root) {
+    if (GetFileAttributesW(to_wide(root).c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    Tree tree;
+    read_tree_into(root, "", tree);
+    return tree;
+}
+
+bool exists(const std::string& path) {
+    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+struct Recorder {
+    std::vector<InstallEvent> events;
+    ProgressSink sink() {
+        return [this](InstallEvent e) { events.push_back(e); };
+    }
+};
+
+std::vector<InstallEvent> extracting(std::initializer_list<std::uint64_t> done, std::uint64_t total) {
+    std::vector<InstallEvent> events;
+    for (const auto d : done) events.push_back(InstallEvent::extracting(d, total));
+    return events;
+}
+
+// One installation's engine steps in the pipeline's order, on a given archive.
+struct Outcome {
+    TargetState before;
+    Result<void, InstallError> result;
+    std::vector<InstallEvent> events;
+};
+
+// Between cleaning and extracting, `meanwhile` may spoil the folder.
+Outcome install(const std::string& target, const test::Bytes& bytes, bool overwrite = true,
+            const std::function<void()>& meanwhile = {}) {
+    Outcome run;
+    run.before = inspect_target(target);
+    if (auto prepared = prepare_target_dir(target, overwrite); !prepared) {
+        run.result = std::unexpected(prepared.error());
+        return run;
+    }
+    if (run.before.existed_before && overwrite) clean_install_dir(target);
+    if (meanwhile) meanwhile();
+    auto archive = ZipArchive::open_memory(bytes);
+    if (!archive) {
+        run.result = std::unexpected(InstallError{archive.error()});
+        return run;
+    }
+    Recorder recorder;
+    ExtractionJournal journal;
+    run.result = extract_archive(*archive, target, recorder.sink(), journal);
+    if (!run.result) rollback_extraction(target, run.before, journal);
+    run.events = recorder.events;
+    return run;
+}
+
+const std::string LAUNCHER = test::noisy_text(50'000, 1);
+const std::string UNINSTALLER = test::noisy_text(30'000, 2);
+
+test::Bytes product_archive() {
+    return ZipFixture().file("VelmoraLauncher.exe", LAUNCHER).file("uninstall.exe", UNINSTALLER).bytes();
+}
+
+const Tree PRODUCT_FILES = {{"VelmoraLauncher.exe", LAUNCHER}, {"uninstall.exe", UNINSTALLER}};
+
+Tree merged(Tree a, const Tree& b) {
+    for (const auto& [k, v] : b) a[k] = v;
+    return a;
+}
+
+// An earlier installation with user data under preserved names in several
+// spellings, and entries that only look like them.
+const Tree EARLIER_USER_DATA = {
+    {"game/", ""},        {"game/save.dat", "save"},   {"Screenshots/", ""},
+    {"Screenshots/a.png", "png"}, {"LOGS/", ""},       {"LOGS/today.log", "log"},
+    {"Version.TXT", "1.0.4"},     {"downloads", "a file, not a folder"},
+    {"backup/", ""},      {"backup/deep/", ""},        {"backup/deep/old.zip", "zip"},
+};
+const Tree EARLIER_PROGRAM_FILES = {
+    {"VelmoraLauncher.exe", "old launcher, longer than nothing"},
+    {"uninstall.exe", "old uninstaller"},
+    {"old.dll", "dll"},
+    {".hidden", "h"},
+    {"cache/", ""},
+    {"cache/deep/", ""},
+    {"cache/deep/f.bin", "f"},
+    {"gamex/", ""},
+    {"game.txt", "near miss"},
+    {"logs.old", "near miss"},
+    {"version.txt.bak", "near miss"},
+    {"игра/", ""},
+};
+
+// A folder that holds no installation: someone's games, documents or desktop.
+const Tree FOREIGN_FILES = {
+    {"notes.txt", "my notes"}, {"photos/", ""}, {"photos/a.jpg", "jpg"},
+    {"game/", ""},              {"game/other.sav", "another game's save"},
+    {"Uninstall.txt", "near miss"},
+};
+
+TEST(ExtractionTests, PreservedNamesIgnoreOnlyTheCaseOfAsciiLetters) {
+    for (const std::string name : {"game", "GAME", "Game", "screenshots", "ScreenShots", "downloads",
+                                   "logs", "LOGS", "backup", "version.txt", "Version.TXT"})
+        EXPECT_TRUE(is_preserved_name(name)) << name;
+    for (const std::string name : {"", "gam", "games", "game ", " game", "game.txt", "logs.old",
+                                   "version", "version.txt.bak", "ｇａｍｅ", "gаme" /* Cyrillic а */})
+        EXPECT_FALSE(is_preserved_name(name)) << name;
+}
+
+TEST(ExtractionTests, DirIsEmptyCountsOnlyListableFoldersWithAnEntry) {
+    TempFolder temp;
+    make_tree(temp.path(), {{"empty/", ""}, {"hidden/", ""}, {"hidden/.h", ""}, {"sub/", ""},
+                            {"sub/inner/", ""}, {"file.txt", "x"}});
+    SetFileAttributesW(to_wide(temp / "hidden\\.h").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    const std::pair<std::string, bool> cases[] = {
+        {temp / "missing", true}, {temp / "file.txt", true}, {temp / "empty", true},
+        {temp / "empty\\", true}, {"", true},                {temp / "hidden", false},
+        {temp / "sub", false},    {temp.path(), false},
+    };
+    for (const auto& [path, empty] : cases) EXPECT_EQ(dir_is_empty(path), empty) << path;
+}
+
+TEST(ExtractionTests, PrepareCreatesAcceptsOrRefuses) {
+    TempFolder temp;
+    make_tree(temp.path(), {{"empty/", ""}, {"full/", ""}, {"full/.hidden", "h"}, {"file", "x"}});
+    const Tree before = *read_tree(temp.path());
+
+    EXPECT_TRUE(prepare_target_dir(temp / "empty", false));
+    EXPECT_TRUE(prepare_target_dir(temp / "full", true));
+    const auto refused = prepare_target_dir(temp / "full", false);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(error_text(refused.error()),
+              "target exists and is not empty: " + (temp / "full") + " (use --overwrite)");
+    EXPECT_EQ(read_tree(temp.path()), before);  // nothing deleted, also with overwrite
+
+    const auto on_file = prepare_target_dir(temp / "file", true);
+    ASSERT_FALSE(on_file);
+    const auto* os = std::get_if<OsError>(&on_file.error().cause);
+    ASSERT_NE(os, nullptr);
+    EXPECT_TRUE(os->code.has_value());
+    EXPECT_TRUE(error_text(on_file.error()).starts_with("io: "));
+
+    EXPECT_TRUE(prepare_target_dir(temp / "new\\nested/deeper\\", false));
+    EXPECT_TRUE(fs::is_directory(path_from_utf8(temp / "new\\nested\\deeper")));
+}
+
+TEST(ExtractionTests, ANewFolderGetsBothFilesAndAnEventEach) {
+    TempFolder temp;
+    const std::string target = temp / "Games\\Tamrik Launcher";
+    const Outcome run = install(target, product_archive(), false);
+    ASSERT_TRUE(run.result) << error_text(run.result.error());
+    EXPECT_FALSE(run.before.existed_before);
+    EXPECT_EQ(run.events, extracting({1, 2}, 2));
+    EXPECT_EQ(read_tree(target), PRODUCT_FILES);
+}
+
+TEST(ExtractionTests, UnsafeNamesAreSkippedSilently) {
+    TempFolder temp;
+    const std::string target = temp / "a\\b\\target";
+    const std::vector<std::string> escapes = {temp / "a\\b\\x", temp / "x", "C:\\x", "Z:\\x"};
+    for (const auto& path : escapes) ASSERT_FALSE(exists(path)) << path;
+    const test::Bytes bytes = ZipFixture()
+                                  .file("first.bin", "1")
+                                  .file("../x", "escape")
+                                  .file("a/../../x", "escape")
+                                  .file("/x", "escape")
+                                  .file("\\x", "escape")
+                                  .file("C:/x", "escape")
+                                  .file("C:x", "escape")
+                                  .folder("sub/")
+                                  .file("sub/deeper/file.bin", "deep")
+                                  .file("a/../inside.bin", "inside")
+                                  .bytes();
+    const Outcome run = install(target, bytes, false);
+    ASSERT_TRUE(run.result) << error_text(run.result.error());
+    EXPECT_EQ(run.events, extracting({1, 8, 9, 10}, 10));
+    // "a/.." is resolved by the system before anything is created: no folder a.
+    EXPECT_EQ(read_tree(target), (Tree{{"first.bin", "1"}, {"sub/", ""}, {"sub/deeper/", ""},
+                                       {"sub/deeper/file.bin", "deep"}, {"inside.bin", "inside"}}));
+    for (const auto& path : escapes) EXPECT_FALSE(exists(path)) << path;
+}
+
+TEST(ExtractionTests, OverwriteCleansAnEarlierInstallationDownToUserData) {
+    TempFolder temp;
+    const std::string target = temp / "Velmora";
+    make_tree(target, merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES));
+    const Outcome run = install(target, product_archive());
+    ASSERT_TRUE(run.result) << error_text(run.result.error());
+    EXPECT_TRUE(run.before.held_installation);
+    EXPECT_EQ(run.events, extracting({1, 2}, 2));
+    EXPECT_EQ(read_tree(target), merged(EARLIER_USER_DATA, PRODUCT_FILES));
+}
+
+TEST(ExtractionTests, EitherProgramMarksAnEarlierInstallation) {
+    for (const std::string marker : {"VelmoraLauncher.exe", "UNINSTALL.EXE"}) {
+        TempFolder temp;
+        make_tree(temp.path(), {{marker, "old"}, {"old.dll", "x"}, {"logs/", ""}});
+        EXPECT_TRUE(holds_earlier_installation(temp.path())) << marker;
+        clean_install_dir(temp.path());
+        EXPECT_EQ(read_tree(temp.path()), (Tree{{"logs/", ""}})) << marker;
+    }
+    TempFolder temp;
+    make_tree(temp.path(), {{"uninstall.exe/", ""}, {"uninstall.exe/x", ""}, {"old.dll", "x"}});
+    EXPECT_FALSE(holds_earlier_installation(temp.path()));  // a folder by that name is no program
+}
+
+TEST(ExtractionTests, OverwriteInAForeignFolderKeepsEveryFile) {
+    TempFolder temp;
+    const std::string target = temp / "Documents";
+    make_tree(target, merged(FOREIGN_FILES, {{"readme.txt", "a long text that the archive shortens"}}));
+    const test::Bytes bytes = ZipFixture()
+                                  .file("VelmoraLauncher.exe", LAUNCHER)
+                                  .file("uninstall.exe", UNINSTALLER)
+                                  .file("readme.txt", "short")
+                                  .bytes();
+    const Outcome run = install(target, bytes);
+    ASSERT_TRUE(run.result) << error_text(run.result.error());
+    EXPECT_FALSE(run.before.held_installation);
+    EXPECT_EQ(run.events, extracting({1, 2, 3}, 3));
+    // A file the archive names is truncated and rewritten; nothing else is touched.
+    EXPECT_EQ(read_tree(target), merged(merged(FOREIGN_FILES, PRODUCT_FILES), {{"readme.txt", "short"}}));
+}
+
+// A failed extraction, by what the folder held before. The failure is a folder
+// standing where the last file must go.
+TEST(ExtractionTests, AFailedWriteRollsBackByWhatTheFolderHeld) {
+    const Tree blocking = {{"sub/", ""}, {"sub/deeper/", ""}, {"sub/deeper/uninstall.exe/", ""},
+                           {"sub/deeper/uninstall.exe/kept", "k"}};
+    struct Case {
+        const char* name;
+        Tree before;  // empty: the folder does not exist
+        Tree spoil;   // made after cleaning, before extracting
+        std::optional<Tree> after;
+    };
+    const Case cases[] = {
+        {"new folder", {}, {}, std::nullopt},
+        {"earlier installation", merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), blocking,
+         EARLIER_USER_DATA},
+        {"foreign folder", merged(FOREIGN_FILES, blocking), {}, merged(FOREIGN_FILES, blocking)},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        const std::string target = temp / "parent\\target";
+        if (!c.before.empty()) make_tree(target, c.before);
+        // Into a new folder the archive blocks itself, with a folder entry first.
+        ZipFixture fixture;
+        fixture.file("VelmoraLauncher.exe", LAUNCHER);
+        if (c.before.empty()) fixture.folder("sub/deeper/uninstall.exe/");
+        else fixture.file("new/inner/a.bin", "a");
+        const test::Bytes bytes = fixture.file("sub/deeper/uninstall.exe", UNINSTALLER).bytes();
+
+        const Outcome run = install(target, bytes, true, [&] { make_tree(target, c.spoil); });
+        ASSERT_FALSE(run.result) << c.name;
+        const auto* os = std::get_if<OsError>(&run.result.error().cause);
+        ASSERT_NE(os, nullptr) << c.name << ": " << error_text(run.result.error());
+        EXPECT_TRUE(os->code.has_value()) << c.name;
+        EXPECT_EQ(run.events, extracting({1, 2}, 3)) << c.name;
+        EXPECT_EQ(read_tree(target), c.after) << c.name;
+        EXPECT_TRUE(exists(temp / "parent")) << c.name;  // parents made by prepare stay
+    }
+}
+
+// Wine running as root writes over read-only files; an immutable file is one
+// that nobody can write.
+TEST(ExtractionTests, AFileThatCannotBeWrittenFailsAndRollsBack) {
+    struct Case {
+        const char* name;
+        Tree before;
+        std::string locked;  // the archive's second entry
+        Tree after;
+    };
+    const Case cases[] = {
+        // Cleaning cannot remove it either; rollback leaves it with the user data.
+        {"earlier installation", merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), "uninstall.exe",
+         merged(EARLIER_USER_DATA, {{"uninstall.exe", "old uninstaller"}})},
+        {"foreign folder", FOREIGN_FILES, "notes.txt", FOREIGN_FILES},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        const std::string target = temp / "target";
+        make_tree(target, c.before);
+        const std::string locked = join_path(target, c.locked);
+        if (!test::set_immutable(locked, true)) GTEST_SKIP() << "chattr is not available here";
+        const test::Bytes bytes =
+            ZipFixture().file("VelmoraLauncher.exe", LAUNCHER).file(c.locked, "new content").bytes();
+        const Outcome run = install(target, bytes);
+        test::set_immutable(locked, false);
+        ASSERT_FALSE(run.result) << c.name;
+        EXPECT_TRUE(std::holds_alternative<OsError>(run.result.error().cause)) << c.name;
+        EXPECT_EQ(run.events, extracting({1}, 2)) << c.name;
+        EXPECT_EQ(read_tree(target), c.after) << c.name;
+    }
+}
+
+TEST(ExtractionTests, AWrongChecksumFailsWithItsTextAndRollsBack) {
+    test::Bytes bytes = ZipFixture()
+                            .file("VelmoraLauncher.exe", LAUNCHER)
+                            .file("uninstall.exe", "uninstaller data", Method::Store)
+                            .bytes();
+    ASSERT_EQ(test::replace_bytes(bytes, "uninstaller data", "uninstaller DATA"), 1);
+    for (const bool earlier : {false, true}) {
+        TempFolder temp;
+        const std::string target = temp / "target";
+        if (earlier) make_tree(target, merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES));
+        const Outcome run = install(target, bytes);
+        ASSERT_FALSE(run.result);
+        EXPECT_EQ(error_text(run.result.error()), "io: Invalid checksum");
+        EXPECT_EQ(run.events, extracting({1}, 2));
+        EXPECT_EQ(read_tree(target), earlier ? std::optional(EARLIER_USER_DATA) : std::nullopt);
+    }
+}
+
+TEST(ExtractionTests, ATruncatedArchiveDoesNotOpenAndNothingIsRolledBack) {
+    TempFolder temp;
+    const std::string target = temp / "target";
+    make_tree(target, merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES));
+    test::Bytes bytes = product_archive();
+    bytes.resize(bytes.size() - 10);
+    const Outcome run = install(target, bytes);
+    ASSERT_FALSE(run.result);
+    EXPECT_EQ(error_text(run.result.error()), "zip: invalid Zip archive: Not a zip archive");
+    EXPECT_TRUE(run.events.empty());
+    EXPECT_EQ(read_tree(target), EARLIER_USER_DATA);  // cleaned before the archive was opened
+}
+
+TEST(ExtractionTests, CleaningRemovesLinksWithoutFollowingThem) {
+    TempFolder temp;
+    const std::string target = temp / "Velmora";
+    const Tree outside = {{"elsewhere/", ""}, {"elsewhere/precious.txt", "keep me"},
+                          {"elsewhere/sub/", ""}, {"elsewhere/sub/more.txt", "me too"},
+                          {"lone.txt", "keep this file"}};
+    make_tree(temp.path(), outside);
+    make_tree(target, merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES));
+    if (!test::make_unix_symlink(temp / "elsewhere", target + "\\linked-folder") ||
+        !test::make_unix_symlink(temp / "elsewhere", target + "\\cache\\deep\\inner-link") ||
+        !test::make_unix_symlink(temp / "lone.txt", target + "\\linked-file.txt"))
+        GTEST_SKIP() << "symbolic links cannot be made here";
+    const DWORD attributes = GetFileAttributesW(to_wide(target + "\\linked-folder").c_str());
+    ASSERT_EQ(attributes & FILE_ATTRIBUTE_REPARSE_POINT, static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT));
+
+    clean_install_dir(target);
+
+    for (const auto& [relative, content] : outside) {
+        if (relative.ends_with("/")) continue;
+        EXPECT_EQ(read_text(temp / relative), content) << relative;
+    }
+    // Windows removes the links themselves. Wine 8 can remove neither kind
+    // without touching the target (it deletes the file behind a file link), so
+    // there they stay, with the folders around them; apart from them only the
+    // user data is left.
+    auto left = *read_tree(target);
+    for (const auto* name : {"linked-folder@", "linked-file.txt", "cache/", "cache/deep/", "cache/deep/inner-link@"})
+        left.erase(name);
+    EXPECT_EQ(left, EARLIER_USER_DATA);
+}
+
+}  // namespace
+}  // namespace tamrik
