@@ -153,7 +153,7 @@ void show_title_bar(WizardApp& app, ImVec2 size, WindowCommands& commands) {
     const bool minimize = ui::click_area("##minimize", button_size);
     const bool minimize_hovered = ImGui::IsItemHovered();
     ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-    if (minimize_hovered) painter->AddRectFilled(rect.Min, rect.Max, ui::rgba(255, 255, 255, 24));
+    if (minimize_hovered) ui::fill_premultiplied(painter, rect.Min, rect.Max, {255, 255, 255, 24});
     ImVec2 c = rect.GetCenter();
     painter->AddLine(ImVec2(c.x - ui::pt(6), c.y + ui::pt(0.5f)), ImVec2(c.x + ui::pt(6), c.y + ui::pt(0.5f)),
                      ui::col(minimize_hovered ? COLOR_TEXT : COLOR_MUTED), ui::pt(1.2f));
@@ -163,7 +163,7 @@ void show_title_bar(WizardApp& app, ImVec2 size, WindowCommands& commands) {
     const bool close = ui::click_area("##close", ImVec2(px(44), size.y));
     const bool close_hovered = ImGui::IsItemHovered();
     rect = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-    if (close_hovered) painter->AddRectFilled(rect.Min, rect.Max, ui::rgba(192, 42, 42, 224));
+    if (close_hovered) ui::fill_premultiplied(painter, rect.Min, rect.Max, {192, 42, 42, 224});
     c = rect.GetCenter();
     const float d = ui::pt(5.5f);
     const ImU32 glyph = ui::col(close_hovered ? COLOR_TEXT : COLOR_MUTED);

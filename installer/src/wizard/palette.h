@@ -41,9 +41,13 @@ inline constexpr Rgb COLOR_DANGER{184, 92, 80};
 // clamped to 0..1.
 PremulRgba multiply(Rgb color, float factor);
 
+// True when a channel exceeds the alpha: such a colour adds light to what is
+// under it (premultiplied bytes as written), which no straight-alpha colour does.
+constexpr bool adds_light(PremulRgba c) { return c.r > c.a || c.g > c.a || c.b > c.a; }
+
 // The toolkit's colour (packed RGBA, straight alpha, as IM_COL32 builds it).
 // Blending the straight colour with alpha a gives the premultiplied colour
-// over the background, within rounding.
+// over the background, within rounding (not for colours that add light).
 std::uint32_t packed_color(Rgb color);
 std::uint32_t packed_color(PremulRgba color);
 

@@ -40,7 +40,8 @@ inline ImU32 col(Rgb color) { return packed_color(color); }
 inline ImU32 col(PremulRgba color) { return packed_color(color); }
 inline ImVec4 col_vec(Rgb color) { return ImGui::ColorConvertU32ToFloat4(col(color)); }
 inline ImVec4 col_vec(PremulRgba color) { return ImGui::ColorConvertU32ToFloat4(col(color)); }
-// A premultiplied colour given directly as bytes, e.g. rgba(255, 255, 255, 24).
+// A premultiplied colour given directly as bytes, e.g. rgba(192, 42, 42, 224);
+// for one whose channels exceed its alpha use fill_premultiplied().
 inline ImU32 rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     return col(PremulRgba{r, g, b, a});
 }
@@ -70,6 +71,11 @@ void paint_text(ImDrawList* painter, ImVec2 pos, Anchor anchor, std::string_view
 // of a left-to-right row (call it where ImGui::SameLine() would go).
 void gap(float points);
 void row_gap(float points);
+
+// Fills [min, max] with a premultiplied colour exactly as written, also one
+// whose channels exceed its alpha (it then adds light to what is under it).
+void fill_premultiplied(ImDrawList* painter, ImVec2 min, ImVec2 max, PremulRgba color,
+                        float rounding = 0.0f);
 
 // Fills [min, max] with four vertices: top corners `top`, bottom corners
 // `bottom`, so the colour blends linearly from top to bottom.
