@@ -8,29 +8,16 @@
 namespace tamrik {
 namespace {
 
+// Through void(*)(), the one function type that casts to any other without a warning.
 template <class Function>
-Function* find_function(HMODULE module, const char* name) {
-    // Through void(*)(), the one function type that casts to any other without a warning.
-    return reinterpret_cast<Function*>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+void find_function(HMODULE module, const char* name, Function*& out) {
+    out = module ? reinterpret_cast<Function*>(
+                       reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+                 : nullptr;
 }
 
-class Library {
-public:
-    explicit Library(const wchar_t* name)
-        : module_(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {}
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    ~Library() {
-        if (module_) FreeLibrary(module_);
-    }
-    HMODULE get() const { return module_; }
-
-private:
-    HMODULE module_;
-};
-
 struct Cng {
+    HMODULE module;
     decltype(BCryptOpenAlgorithmProvider)* open_algorithm;
     decltype(BCryptCloseAlgorithmProvider)* close_algorithm;
     decltype(BCryptCreateHash)* create_hash;
@@ -38,17 +25,18 @@ struct Cng {
     decltype(BCryptFinishHash)* finish_hash;
     decltype(BCryptDestroyHash)* destroy_hash;
 
-    explicit Cng(HMODULE m)
-        : open_algorithm(find_function<decltype(BCryptOpenAlgorithmProvider)>(m, "BCryptOpenAlgorithmProvider")),
-          close_algorithm(find_function<decltype(BCryptCloseAlgorithmProvider)>(m, "BCryptCloseAlgorithmProvider")),
-          create_hash(find_function<decltype(BCryptCreateHash)>(m, "BCryptCreateHash")),
-          hash_data(find_function<decltype(BCryptHashData)>(m, "BCryptHashData")),
-          finish_hash(find_function<decltype(BCryptFinishHash)>(m, "BCryptFinishHash")),
-          destroy_hash(find_function<decltype(BCryptDestroyHash)>(m, "BCryptDestroyHash")) {}
+    explicit Cng(HMODULE m) : module(m) {
+        find_function(m, "BCryptOpenAlgorithmProvider", open_algorithm);
+        find_function(m, "BCryptCloseAlgorithmProvider", close_algorithm);
+        find_function(m, "BCryptCreateHash", create_hash);
+        find_function(m, "BCryptHashData", hash_data);
+        find_function(m, "BCryptFinishHash", finish_hash);
+        find_function(m, "BCryptDestroyHash", destroy_hash);
+    }
 
     bool complete() const {
-        return open_algorithm && close_algorithm && create_hash && hash_data && finish_hash &&
-               destroy_hash;
+        return module && open_algorithm && close_algorithm && create_hash && hash_data &&
+               finish_hash && destroy_hash;
     }
 };
 
@@ -57,9 +45,9 @@ bool succeeded(NTSTATUS status) { return status >= 0; }
 }  // namespace
 
 std::optional<Sha256Digest> sha256(std::span<const std::byte> data) {
-    const Library bcrypt(L"bcrypt.dll");
-    if (!bcrypt.get()) return std::nullopt;
-    const Cng cng(bcrypt.get());
+    // Loaded once and kept for the life of the process: loading CNG costs far
+    // more than hashing the payload.
+    static const Cng cng(LoadLibraryExW(L"bcrypt.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     if (!cng.complete()) return std::nullopt;
 
     BCRYPT_ALG_HANDLE algorithm = nullptr;
