@@ -3,7 +3,7 @@
 # library places the archive and its SHA-256 in read-only data. Every installer
 # executable links exactly one payload library; test builds use variants.
 set(TAMRIK_PAYLOAD_DIR "" CACHE PATH
-  "Folder holding VelmoraLauncher.exe and uninstall.exe to ship instead of the programs built here")
+  "Folder holding VelmoraLauncher.exe and uninstall.exe (and any further files) to ship instead of the programs built here")
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(TAMRIK_PACK_PAYLOAD "${CMAKE_SOURCE_DIR}/installer/assets/payload/pack_payload.py")
@@ -19,16 +19,20 @@ if(TAMRIK_PAYLOAD_DIR)
       message(FATAL_ERROR "TAMRIK_PAYLOAD_DIR: ${f} not found")
     endif()
   endforeach()
-  set(_program_deps "${_launcher}" "${_uninstaller}")
+  # Every other file of the folder goes into the archive too, below its root.
+  file(GLOB_RECURSE _program_deps CONFIGURE_DEPENDS "${TAMRIK_PAYLOAD_DIR}/*")
+  set(_extra_args --extra-dir "${TAMRIK_PAYLOAD_DIR}")
 else()
   set(_launcher "$<TARGET_FILE:velmora_launcher>")
   set(_uninstaller "$<TARGET_FILE:velmora_uninstaller>")
   set(_program_deps velmora_launcher velmora_uninstaller)
+  set(_extra_args)
 endif()
 
 add_custom_command(OUTPUT "${TAMRIK_PAYLOAD_ZIP}"
   COMMAND Python3::Interpreter "${TAMRIK_PACK_PAYLOAD}" zip
     --launcher "${_launcher}" --uninstaller "${_uninstaller}" --out "${TAMRIK_PAYLOAD_ZIP}"
+    ${_extra_args}
   DEPENDS ${_program_deps} "${TAMRIK_PACK_PAYLOAD}"
   COMMENT "Zipping the payload programs"
   VERBATIM)

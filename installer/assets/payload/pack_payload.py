@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Builds the payload archive and the assembly that embeds it.
 
-  zip   --launcher EXE --uninstaller EXE --out ZIP
+  zip   --launcher EXE --uninstaller EXE --out ZIP [--extra-dir DIR]
         The two programs at the archive root, DEFLATE, fixed time stamps, no
         folder entries, no comment, nothing before or after: the same inputs
-        always give the same bytes.
+        always give the same bytes. With --extra-dir, every other file below
+        DIR follows the two programs, in the order of its relative path.
   embed --data FILE --out ASM [--digest HEX]
         An assembly file that places FILE in read-only data between the
         symbols tamrik_payload_zip_begin and tamrik_payload_zip_end, and the
@@ -42,12 +43,26 @@ def write_if_changed(path, data):
     os.replace(tmp, path)
 
 
+def extra_files(folder):
+    """(archive name, path) of every file below folder but the two programs."""
+    if not folder:
+        return []
+    found = []
+    for root, dirs, files in os.walk(folder):
+        for f in files:
+            path = os.path.join(root, f)
+            name = os.path.relpath(path, folder).replace(os.sep, "/")
+            if name not in ("VelmoraLauncher.exe", "uninstall.exe"):
+                found.append((name, path))
+    return sorted(found)
+
+
 def cmd_zip(args):
     import io
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w") as archive:
-        for name, source in (("VelmoraLauncher.exe", args.launcher),
-                             ("uninstall.exe", args.uninstaller)):
+        for name, source in [("VelmoraLauncher.exe", args.launcher),
+                             ("uninstall.exe", args.uninstaller)] + extra_files(args.extra_dir):
             info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
             info.compress_type = zipfile.ZIP_DEFLATED
             info.create_system = 0  # MS-DOS, whatever machine builds it
@@ -122,6 +137,7 @@ def main():
     p.add_argument("--launcher", required=True)
     p.add_argument("--uninstaller", required=True)
     p.add_argument("--out", required=True)
+    p.add_argument("--extra-dir")
     p.set_defaults(run=cmd_zip)
     p = sub.add_parser("embed")
     p.add_argument("--data", required=True)
