@@ -1,54 +1,117 @@
-// The launcher carried in the payload: a small window showing the product
-// name and the folder it runs from.
+// The launcher carried in the payload: a small window that shows the product
+// name, its version and the folder it runs from, so a person sees that the
+// shortcut or the launch at the end of setup started the right program.
 #include <windows.h>
 
 #include <string>
 
+#include "product.h"
+#include "text.h"
+
 namespace {
 
-std::wstring g_text;
+constexpr int MARGIN = 20;
+constexpr int LINE_HEIGHT = 24;
+constexpr int TITLE_HEIGHT = 36;
+constexpr int CLIENT_WIDTH = 520;
 
-LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            InflateRect(&rc, -16, -16);
-            DrawTextW(dc, g_text.c_str(), -1, &rc, DT_LEFT | DT_TOP | DT_WORDBREAK);
-            EndPaint(hwnd, &ps);
-            return 0;
+std::wstring own_folder() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    while (buffer.size() <= 32768) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return buffer.substr(0, buffer.find_last_of(L"\\/"));
         }
+        buffer.resize(buffer.size() * 2);
+    }
+    return {};
+}
+
+// The system's message font, and a larger one for the product name.
+struct Fonts {
+    HFONT body = nullptr;
+    HFONT title = nullptr;
+    Fonts() {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return;
+        body = CreateFontIndirectW(&metrics.lfMessageFont);
+        LOGFONTW large = metrics.lfMessageFont;
+        large.lfHeight = large.lfHeight * 2;
+        large.lfWeight = FW_BOLD;
+        title = CreateFontIndirectW(&large);
+    }
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+    ~Fonts() {
+        if (body != nullptr) DeleteObject(body);
+        if (title != nullptr) DeleteObject(title);
+    }
+};
+
+HWND add_label(HWND parent, const std::wstring& text, int y, int height, HFONT font) {
+    HWND label = CreateWindowW(L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS,
+                               MARGIN, y, CLIENT_WIDTH - 2 * MARGIN, height, parent, nullptr, nullptr, nullptr);
+    if (label != nullptr && font != nullptr) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    return label;
+}
+
+LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_CTLCOLORSTATIC:
+            // Labels on the window's own background.
+            SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: return DefWindowProcW(hwnd, msg, wparam, lparam);
+        default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-    wchar_t path[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    folder = folder.substr(0, folder.find_last_of(L'\\'));
-    g_text = L"Вельмора Лаунчер\r\n\r\n" + folder;
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L"");
 
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = window_proc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"VelmoraLauncher";
-    RegisterClassW(&wc);
-    HWND hwnd = CreateWindowW(wc.lpszClassName, L"Вельмора Лаунчер", WS_OVERLAPPEDWINDOW,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 480, 200, nullptr, nullptr, instance, nullptr);
-    if (hwnd == nullptr) return 1;
-    ShowWindow(hwnd, show);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    const std::wstring product = tamrik::to_wide(tamrik::PRODUCT_NAME);
+    const std::wstring version = L"Версия " + tamrik::to_wide(tamrik::PRODUCT_VERSION);
+    const std::wstring folder = L"Папка: " + own_folder();
+
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = window_proc;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    window_class.lpszClassName = L"VelmoraLauncherWindow";
+    if (RegisterClassExW(&window_class) == 0) return 1;
+
+    const int client_height = 2 * MARGIN + TITLE_HEIGHT + 2 * LINE_HEIGHT + MARGIN / 2;
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT frame{0, 0, CLIENT_WIDTH, client_height};
+    AdjustWindowRect(&frame, style, FALSE);
+    HWND window = CreateWindowW(window_class.lpszClassName, product.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
+                                nullptr);
+    if (window == nullptr) return 1;
+
+    const Fonts fonts;
+    int y = MARGIN;
+    add_label(window, product, y, TITLE_HEIGHT, fonts.title);
+    y += TITLE_HEIGHT + MARGIN / 2;
+    add_label(window, version, y, LINE_HEIGHT, fonts.body);
+    y += LINE_HEIGHT;
+    add_label(window, folder, y, LINE_HEIGHT, fonts.body);
+
+    ShowWindow(window, show);
+    UpdateWindow(window);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
     return 0;
 }

@@ -1,19 +1,56 @@
-// The uninstaller carried in the payload. Accepts the command lines Windows
-// and the Start-menu shortcut use.
+// Process entry of uninstall.exe, called by Windows and by its Start-menu
+// shortcut with "--uninstall", "--uninstall --silent" or nothing.
 #include <windows.h>
 
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+#include "self_removal.h"
+#include "std_output.h"
+#include "text.h"
+#include "uninstall_args.h"
+#include "uninstaller.h"
+
+namespace {
+
+// The arguments after the program name; none when one is not valid Unicode.
+std::optional<std::vector<std::string>> command_line_arguments() {
     int count = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    int code = 0;
+    std::vector<std::string> args;
+    if (argv == nullptr) return args;
+    bool valid = true;
     for (int i = 1; i < count; ++i) {
-        const std::wstring arg = argv[i];
-        if (arg != L"--uninstall" && arg != L"--silent") code = 1;
+        if (!tamrik::is_valid_utf16(argv[i])) valid = false;
+        args.push_back(tamrik::to_utf8(argv[i]));
     }
     LocalFree(argv);
-    return code;
+    if (!valid) return std::nullopt;
+    return args;
+}
+
+int bad_arguments(const std::string& message) {
+    tamrik::write_stderr("error: " + message + "\n" + std::string(velmora::USAGE_TEXT) + "\n");
+    return velmora::EXIT_BAD_ARGUMENTS;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // The uninstaller also runs as a copy in the temporary folder: never load
+    // a DLL from beside the executable or the current folder.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L"");
+
+    const auto args = command_line_arguments();
+    if (!args) return bad_arguments("аргументы командной строки не являются корректным Юникодом");
+    const auto command = velmora::parse_uninstall_args(*args);
+    if (!command) return bad_arguments(command.error());
+    if (const auto* finish = std::get_if<velmora::FinishRemovalRequest>(&*command))
+        return velmora::finish_removal(*finish);
+    return velmora::run_uninstall(std::get<velmora::UninstallRequest>(*command), *args);
 }

@@ -1,0 +1,186 @@
+#include "self_removal.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "argument_quoting.h"
+#include "folder_paths.h"
+#include "system/handle.h"
+#include "system/win_error.h"
+#include "text.h"
+
+namespace velmora {
+namespace {
+
+// How long the copy waits for the uninstaller to end, and then for the
+// system to let go of its executable.
+constexpr DWORD WAIT_FOR_UNINSTALLER_MS = 5 * 60 * 1000;
+constexpr int DELETE_ATTEMPTS = 100;
+constexpr DWORD DELETE_RETRY_MS = 100;
+
+std::string os_error_text(DWORD code) {
+    return tamrik::system_message(code) + " (os error " + std::to_string(code) + ")";
+}
+
+std::wstring temp_folder() {
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+    if (n == 0 || n > MAX_PATH) return {};
+    return std::wstring(buffer, n);
+}
+
+// Copies this executable to a new file in the temporary folder.
+std::expected<std::wstring, std::string> copy_to_temp(const std::wstring& own_exe) {
+    const std::wstring folder = temp_folder();
+    if (folder.empty()) return std::unexpected("no temporary folder: " + os_error_text(GetLastError()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring copy = folder + L"velmora-uninstall-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(GetTickCount64() + attempt) + L".exe";
+        if (CopyFileW(own_exe.c_str(), copy.c_str(), TRUE)) return copy;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return std::unexpected("cannot copy the uninstaller to " + tamrik::to_utf8(copy) + ": " +
+                                   os_error_text(GetLastError()));
+    }
+    return std::unexpected(std::string("cannot find a free name in the temporary folder"));
+}
+
+// Inheritance limited to the listed handles, so the copy holds no pipe or
+// file of this process open after it has ended.
+class HandleList {
+public:
+    explicit HandleList(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        storage_ = std::make_unique<unsigned char[]>(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.get());
+        if (InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+            list_ = list;
+            if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                           handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+                DeleteProcThreadAttributeList(list_);
+                list_ = nullptr;
+            }
+        }
+    }
+    HandleList(const HandleList&) = delete;
+    HandleList& operator=(const HandleList&) = delete;
+    ~HandleList() {
+        if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
+    }
+    LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+private:
+    std::vector<HANDLE> handles_;
+    std::unique_ptr<unsigned char[]> storage_;
+    LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+void stop_inheriting_standard_handles() {
+    for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE handle = GetStdHandle(which);
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+    }
+}
+
+bool process_runs_image(HANDLE process, const std::string& exe_path) {
+    std::wstring image(32768, L'\0');
+    DWORD size = static_cast<DWORD>(image.size());
+    if (!QueryFullProcessImageNameW(process, 0, image.data(), &size)) return false;
+    image.resize(size);
+    return same_path(tamrik::to_utf8(image), exe_path);
+}
+
+bool delete_file_patiently(const std::wstring& path) {
+    for (int attempt = 0; attempt < DELETE_ATTEMPTS; ++attempt) {
+        if (DeleteFileW(path.c_str())) return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        Sleep(DELETE_RETRY_MS);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::expected<void, std::string> hand_over_self_removal(const std::string& own_exe) {
+    const std::wstring exe = tamrik::to_wide(own_exe);
+    const auto copy = copy_to_temp(exe);
+    if (!copy) return std::unexpected(copy.error());
+
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    tamrik::Handle copy_file(CreateFileW(copy->c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
+                                         OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!copy_file) {
+        const DWORD error = GetLastError();
+        DeleteFileW(copy->c_str());
+        return std::unexpected("cannot open " + tamrik::to_utf8(*copy) + ": " + os_error_text(error));
+    }
+    HANDLE own_process = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &own_process,
+                         SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
+        return std::unexpected("cannot share the process handle: " + os_error_text(GetLastError()));
+    tamrik::Handle own_process_handle(own_process);
+
+    stop_inheriting_standard_handles();
+    HandleList inherited({copy_file.get(), own_process});
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;  // no standard handles for the copy
+    startup.lpAttributeList = inherited.get();
+
+    std::vector<std::string> command{tamrik::to_utf8(*copy)};
+    for (auto& arg : finish_removal_args(reinterpret_cast<std::uintptr_t>(own_process), own_exe))
+        command.push_back(std::move(arg));
+    std::wstring command_line = tamrik::to_wide(tamrik::join_quoted(command));
+    // The copy starts in the temporary folder so it holds no handle inside the install folder.
+    const std::wstring directory = temp_folder();
+    PROCESS_INFORMATION info{};
+    const DWORD flags = inherited.get() != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0;
+    if (!CreateProcessW(copy->c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                        directory.c_str(), &startup.StartupInfo, &info))
+        return std::unexpected("cannot start " + tamrik::to_utf8(*copy) + ": " + os_error_text(GetLastError()));
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    // Closing our handle of the copy leaves the inherited one as its last: the
+    // file goes when the copy ends.
+    return {};
+}
+
+bool delete_at_restart(const std::string& own_exe) {
+    const std::wstring exe = tamrik::to_wide(own_exe);
+    const std::wstring folder = tamrik::to_wide(parent_folder(own_exe));
+    if (!MoveFileExW(exe.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
+    // Removed at restart only if nothing else is left in it by then.
+    if (!folder.empty()) MoveFileExW(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return true;
+}
+
+int finish_removal(const FinishRemovalRequest& request) {
+    tamrik::Handle uninstaller(reinterpret_cast<HANDLE>(request.process_handle));
+    // Only the file of the process we were handed is ever deleted.
+    if (GetProcessId(uninstaller.get()) == 0 || !process_runs_image(uninstaller.get(), request.exe_path)) return 1;
+    if (WaitForSingleObject(uninstaller.get(), WAIT_FOR_UNINSTALLER_MS) != WAIT_OBJECT_0) return 1;
+    uninstaller.reset();
+
+    if (!delete_file_patiently(tamrik::to_wide(request.exe_path))) {
+        delete_at_restart(request.exe_path);
+        return 2;
+    }
+    remove_folder_if_empty(parent_folder(request.exe_path));
+    return 0;
+}
+
+bool remove_folder_if_empty(const std::string& folder) {
+    if (folder.empty()) return false;
+    const std::wstring path = tamrik::to_wide(folder);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return false;
+    // RemoveDirectoryW refuses a folder that still holds anything.
+    return RemoveDirectoryW(path.c_str()) != 0;
+}
+
+}  // namespace velmora

@@ -1,0 +1,29 @@
+#pragma once
+// A running program cannot delete its own executable. The uninstaller copies
+// itself to the temporary folder, opens the copy delete-on-close and starts it
+// with that handle and a handle of its own process inherited. The copy waits
+// for the uninstaller to end, deletes its executable and the emptied install
+// folder; the copy's own file goes when the copy ends and the last handle to
+// it closes.
+#include <expected>
+#include <string>
+
+#include "uninstall_args.h"
+
+namespace velmora {
+
+// Starts the temporary copy that removes `own_exe` (this process's executable)
+// after this process has ended. The error describes what failed, in English.
+std::expected<void, std::string> hand_over_self_removal(const std::string& own_exe);
+
+// Last resort when no copy can be started: ask Windows to delete the file and
+// then its folder at the next restart (only possible with administrator rights).
+bool delete_at_restart(const std::string& own_exe);
+
+// The temporary copy's work; gives the copy's exit code.
+int finish_removal(const FinishRemovalRequest& request);
+
+// Removes the folder when it is empty and a real folder, not a link to one.
+bool remove_folder_if_empty(const std::string& folder);
+
+}  // namespace velmora

@@ -1,0 +1,176 @@
+#include "uninstaller.h"
+
+#include <windows.h>
+
+#include <optional>
+
+#include "elevation.h"
+#include "folder_paths.h"
+#include "product.h"
+#include "running_programs.h"
+#include "self_removal.h"
+#include "shell_link.h"
+#include "std_output.h"
+#include "system/win_error.h"
+#include "text.h"
+#include "uninstall_registry.h"
+
+namespace velmora {
+namespace {
+
+using tamrik::join_path;
+using tamrik::to_wide;
+
+// Failures go to standard error for scripts and, when a person started the
+// uninstaller, into a message box as well.
+class Reporter {
+public:
+    explicit Reporter(bool interactive) : interactive_(interactive) {}
+
+    int fail(int exit_code, const std::string& message, bool show = true) const {
+        tamrik::write_stderr("error: " + message + "\n");
+        if (interactive_ && show) show_box(message, MB_OK | MB_ICONERROR);
+        return exit_code;
+    }
+    void warn(const std::string& message) const { tamrik::write_stderr("warning: " + message + "\n"); }
+    bool ask(const std::string& question) const { return show_box(question, MB_YESNO | MB_ICONQUESTION) == IDYES; }
+    void tell(const std::string& message) const {
+        if (interactive_) show_box(message, MB_OK | MB_ICONINFORMATION);
+    }
+
+private:
+    static int show_box(const std::string& text, UINT style) {
+        return MessageBoxW(nullptr, to_wide(text).c_str(), to_wide(tamrik::PRODUCT_NAME).c_str(),
+                           style | MB_SETFOREGROUND);
+    }
+    bool interactive_;
+};
+
+std::string os_error_text(std::uint32_t code) {
+    return tamrik::system_message(code) + " (os error " + std::to_string(code) + ")";
+}
+
+std::optional<std::string> own_exe_path() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    while (buffer.size() <= 32768) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return std::nullopt;
+        if (n < buffer.size()) return tamrik::to_utf8(buffer.substr(0, n));
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> environment_folder(const wchar_t* name) {
+    const DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
+    if (needed == 0) return std::nullopt;
+    std::wstring value(needed, L'\0');
+    const DWORD n = GetEnvironmentVariableW(name, value.data(), needed);
+    if (n == 0 || n >= needed || !tamrik::is_valid_utf16(value.substr(0, n))) return std::nullopt;
+    return tamrik::to_utf8(value.substr(0, n));
+}
+
+// Deletes a shortcut only when it leads into this installation: another
+// installation may have written a shortcut of the same name since.
+void remove_shortcut_into(const std::string& lnk, const std::string& folder) {
+    const auto target = read_shortcut_target(lnk);
+    if (target && is_inside_folder(*target, folder)) DeleteFileW(to_wide(lnk).c_str());
+}
+
+// The shortcuts live in the profile of the user who installed: APPDATA and
+// USERPROFILE, as the installer read them.
+void remove_shortcuts(const std::string& folder) {
+    ComApartment com;
+    if (const auto appdata = environment_folder(L"APPDATA")) {
+        std::string start_menu = *appdata;
+        for (const std::string_view part : {"Microsoft", "Windows", "Start Menu", "Programs"})
+            start_menu = join_path(start_menu, part);
+        start_menu = join_path(start_menu, START_MENU_FOLDER_NAME);
+        remove_shortcut_into(join_path(start_menu, LAUNCHER_SHORTCUT_NAME), folder);
+        remove_shortcut_into(join_path(start_menu, UNINSTALL_SHORTCUT_NAME), folder);
+        remove_folder_if_empty(start_menu);
+    }
+    if (const auto profile = environment_folder(L"USERPROFILE"))
+        remove_shortcut_into(join_path(join_path(*profile, "Desktop"), DESKTOP_SHORTCUT_NAME), folder);
+}
+
+// True when the folder holds anything besides the uninstaller itself.
+bool holds_more_than(const std::string& folder, const std::string& own_exe) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(to_wide(join_path(folder, "*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool more = false;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (!same_path(join_path(folder, tamrik::to_utf8(name)), own_exe)) more = true;
+    } while (!more && FindNextFileW(search, &found));
+    FindClose(search);
+    return more;
+}
+
+int elevate(const std::vector<std::string>& args, const Reporter& report) {
+    const auto code = tamrik::relaunch_elevated(args);
+    if (code) return static_cast<int>(*code);
+    if (code.error().kind == tamrik::ElevationError::Kind::Declined)
+        return report.fail(EXIT_DECLINED, "удаление для всех пользователей требует прав администратора.");
+    return report.fail(EXIT_DECLINED, "UAC elevation failed: " + tamrik::error_text(code.error()));
+}
+
+}  // namespace
+
+int run_uninstall(const UninstallRequest& request, const std::vector<std::string>& args) {
+    const Reporter report(!request.silent);
+    const auto own_exe = own_exe_path();
+    if (!own_exe) return report.fail(EXIT_FAILED, "failed to resolve current exe path");
+    const std::string folder = parent_folder(*own_exe);
+
+    // Without an entry for this folder there is no installation to remove:
+    // a stray copy of the uninstaller deletes nothing.
+    const std::vector<Hive> hives = hives_installed_at(folder);
+    if (hives.empty())
+        return report.fail(EXIT_FAILED,
+                           "установка не найдена: ни одна запись об удалении не указывает на папку " + folder);
+    for (const Hive hive : hives)
+        if (hive == Hive::LocalMachine && !tamrik::is_process_elevated()) return elevate(args, report);
+
+    if (!request.silent &&
+        !report.ask("Удалить " + std::string(tamrik::PRODUCT_NAME) + " из папки\n" + folder +
+                    "?\n\nИгра, скриншоты, загрузки, журналы и резервные копии останутся на месте."))
+        return report.fail(EXIT_DECLINED, "удаление отменено", false);
+
+    // A running launcher keeps its file: find out before anything is removed,
+    // so a refusal leaves a working installation.
+    const std::string launcher = join_path(folder, tamrik::LAUNCHER_EXE_NAME);
+    if (is_program_running(launcher))
+        return report.fail(EXIT_FAILED,
+                           std::string(tamrik::PRODUCT_NAME) + " запущен: закройте его и повторите удаление");
+    if (!DeleteFileW(to_wide(launcher).c_str())) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            return report.fail(EXIT_FAILED, "не удалось удалить " + launcher + ": " + os_error_text(error));
+    }
+
+    remove_shortcuts(folder);
+
+    // The entry goes last but for the uninstaller itself: while it stays, the
+    // uninstaller stays too, and the removal can be run again.
+    for (const Hive hive : hives) {
+        if (const auto removed = delete_uninstall_entry(hive); !removed)
+            return report.fail(EXIT_FAILED, "не удалось удалить запись об удалении " + entry_display_path(hive) +
+                                                ": " + os_error_text(removed.error()));
+    }
+
+    for (const std::string_view name : INSTALLER_DATA_FOLDERS) remove_folder_if_empty(join_path(folder, name));
+    const bool folder_stays = holds_more_than(folder, *own_exe);
+
+    if (const auto handed_over = hand_over_self_removal(*own_exe); !handed_over) {
+        if (!delete_at_restart(*own_exe)) report.warn("не удалось удалить " + *own_exe + ": " + handed_over.error());
+    }
+
+    report.tell(std::string(tamrik::PRODUCT_NAME) + " удалён." +
+                (folder_stays ? "\n\nВаши данные остались в папке\n" + folder : std::string()));
+    return EXIT_DONE;
+}
+
+}  // namespace velmora

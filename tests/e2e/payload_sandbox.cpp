@@ -1,0 +1,250 @@
+#include "payload_sandbox.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "argument_quoting.h"
+#include "text.h"
+
+namespace tamrik::test {
+namespace fs = std::filesystem;
+
+std::string payload_bin_dir() { return bin_dir() + "..\\payload-bin\\"; }
+
+bool path_exists(const std::string& path) {
+    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void write_text_file(const std::string& path, const std::string& content) {
+    make_folders(path_to_utf8(path_from_utf8(path).parent_path()));
+    std::ofstream out(path_from_utf8(path), std::ios::binary);
+    out << content;
+}
+
+std::string read_text_file(const std::string& path) {
+    std::ifstream in(path_from_utf8(path), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void make_folders(const std::string& path) {
+    std::error_code error;
+    fs::create_directories(path_from_utf8(path), error);
+}
+
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(path_from_utf8(folder), error))
+        names.push_back(path_to_utf8(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+namespace {
+
+void set_string(HKEY key, const char* name, const std::string& value) {
+    const std::wstring data = to_wide(value);
+    RegSetValueExW(key, to_wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+}
+
+void set_dword(HKEY key, const char* name, DWORD value) {
+    RegSetValueExW(key, to_wide(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+void copy_program(const std::string& name, const std::string& folder) {
+    ASSERT_TRUE(CopyFileW(to_wide(payload_bin_dir() + name).c_str(), to_wide(join_path(folder, name)).c_str(), FALSE))
+        << "build the payload programs first: " << payload_bin_dir() + name;
+}
+
+// The command line split by the system, as Windows splits an uninstall command.
+std::vector<std::string> split_as_windows_does(const std::string& command_line) {
+    int count = 0;
+    wchar_t** argv = CommandLineToArgvW(to_wide(command_line).c_str(), &count);
+    std::vector<std::string> args;
+    if (argv == nullptr) return args;
+    for (int i = 0; i < count; ++i) args.push_back(to_utf8(argv[i]));
+    LocalFree(argv);
+    return args;
+}
+
+}  // namespace
+
+void write_uninstall_entry(HKEY root, const std::string& folder) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, to_wide(UNINSTALL_KEY).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::string uninstaller = join_path(folder, "uninstall.exe");
+    set_string(key, "DisplayName", "Вельмора Лаунчер");
+    set_string(key, "DisplayVersion", "1.0.5");
+    set_string(key, "Publisher", "Orlend Studio");
+    set_string(key, "InstallLocation", folder);
+    set_string(key, "DisplayIcon", join_path(folder, "VelmoraLauncher.exe"));
+    set_string(key, "UninstallString", "\"" + uninstaller + "\" --uninstall");
+    set_string(key, "QuietUninstallString", "\"" + uninstaller + "\" --uninstall --silent");
+    set_string(key, "StartMenuDir", "Вельмора");
+    set_dword(key, "NoModify", 1);
+    set_dword(key, "NoRepair", 1);
+    set_dword(key, "EstimatedSize", 122880);
+    RegCloseKey(key);
+}
+
+std::optional<std::string> read_entry_string(HKEY root, const std::string& value) {
+    wchar_t buffer[4096];
+    DWORD bytes = sizeof buffer;
+    if (RegGetValueW(root, to_wide(UNINSTALL_KEY).c_str(), to_wide(value).c_str(), RRF_RT_REG_SZ, nullptr, buffer,
+                     &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    return to_utf8(buffer);
+}
+
+bool entry_exists(HKEY root) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, to_wide(UNINSTALL_KEY).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void delete_entry(HKEY root) { RegDeleteTreeW(root, to_wide(UNINSTALL_KEY).c_str()); }
+
+void write_shortcut(const std::string& lnk, const std::string& target) {
+    make_folders(path_to_utf8(path_from_utf8(lnk).parent_path()));
+    const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    IShellLinkW* link = nullptr;
+    IPersistFile* file = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                  reinterpret_cast<void**>(&link));
+    if (SUCCEEDED(hr)) hr = link->SetPath(to_wide(target).c_str());
+    if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(hr)) hr = file->Save(to_wide(lnk).c_str(), TRUE);
+    if (file != nullptr) file->Release();
+    if (link != nullptr) link->Release();
+    if (initialised) CoUninitialize();
+    EXPECT_TRUE(SUCCEEDED(hr)) << "shortcut " << lnk;
+}
+
+RunningProgram::RunningProgram(const std::string& exe) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring command_line = to_wide(quote_arg(exe));
+    EXPECT_TRUE(CreateProcessW(to_wide(exe).c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info_))
+        << exe;
+}
+
+RunningProgram::~RunningProgram() {
+    if (info_.hProcess == nullptr) return;
+    if (running()) TerminateProcess(info_.hProcess, 0);
+    WaitForSingleObject(info_.hProcess, 10000);
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+}
+
+bool RunningProgram::running() const {
+    return info_.hProcess != nullptr && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+HWND RunningProgram::wait_for_window() const {
+    struct Search {
+        DWORD id;
+        HWND found;
+    } search{info_.dwProcessId, nullptr};
+    eventually([&] {
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner == s->id && IsWindowVisible(window)) s->found = window;
+                return s->found == nullptr;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr || !running();
+    });
+    return search.found;
+}
+
+std::optional<DWORD> RunningProgram::wait_for_exit(DWORD timeout_ms) const {
+    if (info_.hProcess == nullptr || WaitForSingleObject(info_.hProcess, timeout_ms) != WAIT_OBJECT_0)
+        return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
+UninstallSandbox::UninstallSandbox() {
+    static std::atomic<int> counter{0};
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
+    root_ = join_path(to_utf8(temp), "uninstall-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                         std::to_string(counter++));
+    make_folders(appdata());
+    make_folders(profile());
+}
+
+UninstallSandbox::~UninstallSandbox() {
+    delete_entry(HKEY_CURRENT_USER);
+    delete_entry(HKEY_LOCAL_MACHINE);
+    std::error_code error;
+    fs::remove_all(path_from_utf8(root_), error);
+}
+
+std::string UninstallSandbox::appdata() const { return join_path(root_, "AppData\\Roaming"); }
+std::string UninstallSandbox::profile() const { return join_path(root_, "Profile"); }
+std::string UninstallSandbox::start_menu_folder() const {
+    return join_path(appdata(), "Microsoft\\Windows\\Start Menu\\Programs\\Вельмора");
+}
+std::string UninstallSandbox::desktop_shortcut() const { return join_path(profile(), "Desktop\\Вельмора.lnk"); }
+
+ProcessOptions UninstallSandbox::options() const {
+    ProcessOptions options;
+    options.env["APPDATA"] = appdata();
+    options.env["USERPROFILE"] = profile();
+    options.timeout_ms = 60000;
+    return options;
+}
+
+void UninstallSandbox::install(const std::string& folder, HKEY root) {
+    make_folders(join_path(folder, "game"));
+    make_folders(join_path(folder, "screenshots"));
+    copy_program("VelmoraLauncher.exe", folder);
+    copy_program("uninstall.exe", folder);
+    write_uninstall_entry(root, folder);
+    write_shortcut(join_path(start_menu_folder(), "Вельмора Лаунчер.lnk"), join_path(folder, "VelmoraLauncher.exe"));
+    write_shortcut(join_path(start_menu_folder(), "Удалить Вельмора.lnk"), join_path(folder, "uninstall.exe"));
+    write_shortcut(desktop_shortcut(), join_path(folder, "VelmoraLauncher.exe"));
+}
+
+ProcessResult UninstallSandbox::run_quiet_uninstall(HKEY root) const {
+    const auto command_line = read_entry_string(root, "QuietUninstallString");
+    if (!command_line) return ProcessResult{.err = "no QuietUninstallString"};
+    auto args = split_as_windows_does(*command_line);
+    if (args.empty()) return ProcessResult{.err = "empty QuietUninstallString"};
+    const std::string exe = args.front();
+    args.erase(args.begin());
+    return run_process(exe, args, options());
+}
+
+}  // namespace tamrik::test

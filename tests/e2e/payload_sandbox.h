@@ -1,0 +1,89 @@
+#pragma once
+// Support for the payload programs' end-to-end tests: a throwaway installation
+// (a sandbox folder with its own APPDATA and USERPROFILE, the payload programs,
+// the uninstall entry and the shortcuts), helpers to look at what Windows sees
+// afterwards, and a program left running. The sandbox removes its folder and
+// the entries it wrote.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process_runner.h"
+
+namespace tamrik::test {
+
+inline constexpr const char* UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora";
+
+// build/payload-bin, beside build/bin, with a trailing backslash.
+std::string payload_bin_dir();
+
+bool path_exists(const std::string& path);
+void write_text_file(const std::string& path, const std::string& content);
+std::string read_text_file(const std::string& path);
+void make_folders(const std::string& path);
+// Top-level names in the folder, sorted.
+std::vector<std::string> folder_names(const std::string& folder);
+
+// Polls until the condition holds or the time is up; gives the last answer.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// The uninstall entry as the installer writes it for the folder.
+void write_uninstall_entry(HKEY root, const std::string& folder);
+std::optional<std::string> read_entry_string(HKEY root, const std::string& value);
+bool entry_exists(HKEY root);
+void delete_entry(HKEY root);
+
+// A .lnk file with the target, written through the shell.
+void write_shortcut(const std::string& lnk, const std::string& target);
+
+// A program started without waiting; stopped when the owner goes.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& exe);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool running() const;
+    // Its first visible top-level window, waited for; null when none appears.
+    HWND wait_for_window() const;
+    // Waits for the end; the exit code, none on time-out.
+    std::optional<DWORD> wait_for_exit(DWORD timeout_ms) const;
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+class UninstallSandbox {
+public:
+    UninstallSandbox();
+    ~UninstallSandbox();
+    UninstallSandbox(const UninstallSandbox&) = delete;
+    UninstallSandbox& operator=(const UninstallSandbox&) = delete;
+
+    const std::string& root() const { return root_; }
+    std::string appdata() const;
+    std::string profile() const;
+    std::string start_menu_folder() const;  // ...\Programs\Вельмора
+    std::string desktop_shortcut() const;   // ...\Desktop\Вельмора.lnk
+    // APPDATA and USERPROFILE of the sandbox, for child processes.
+    ProcessOptions options() const;
+
+    // Lays out an installation into `folder` as the installer leaves it: both
+    // programs, empty game and screenshots, the entry under `root`, the two
+    // Start-menu shortcuts and the desktop shortcut.
+    void install(const std::string& folder, HKEY root);
+
+    // Runs the recorded QuietUninstallString of the entry under `root`.
+    ProcessResult run_quiet_uninstall(HKEY root) const;
+
+private:
+    std::string root_;
+};
+
+}  // namespace tamrik::test
