@@ -1,0 +1,23 @@
+#include "system/uninstall_entry.h"
+
+#include "system/registry.h"
+#include "system/registry_names.h"
+#include "system/uninstall_values.h"
+
+namespace tamrik {
+
+Result<void, RegistryError> register_uninstall(std::string_view install_dir, bool all_users) {
+    const auto key = RegKey::create_for_writing(all_users ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER,
+                                                UNINSTALL_KEY_PATH);
+    if (!key) return std::unexpected(key.error());
+    for (const UninstallValue& value : uninstall_values(install_dir)) {
+        const auto written =
+            std::holds_alternative<std::string>(value.data)
+                ? set_string_value(*key, value.name, std::get<std::string>(value.data))
+                : set_dword_value(*key, value.name, std::get<std::uint32_t>(value.data));
+        if (!written) return written;
+    }
+    return {};
+}
+
+}  // namespace tamrik

@@ -1,0 +1,14 @@
+#pragma once
+// Records the product in the Windows list of installed programs.
+#include <string_view>
+
+#include "engine/install_types.h"
+
+namespace tamrik {
+
+// Creates or opens the uninstall key (HKCU, or HKLM for all users) and writes
+// its twelve values in order, stopping at the first failure. Values written
+// before a failure stay; the key is never emptied.
+Result<void, RegistryError> register_uninstall(std::string_view install_dir, bool all_users);
+
+}  // namespace tamrik
