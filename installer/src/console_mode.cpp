@@ -1,13 +1,48 @@
 #include "console_mode.h"
 
+#include "engine/error_text.h"
+#include "engine/pipeline.h"
 #include "std_output.h"
 
 namespace tamrik {
+namespace {
+constexpr int EXIT_INSTALLED = 0;
+constexpr int EXIT_FAILED = 2;
+}  // namespace
 
-// The installation engine is not part of this build yet: report failure, never success.
-int run_console_installation(const InstallOptions&, bool) {
-    write_stderr("\n✗ установка не удалась: installation engine is not available in this build\n");
-    return 2;
+std::optional<std::string> progress_line(const InstallEvent& event) {
+    using K = InstallEvent::Kind;
+    switch (event.kind) {
+        case K::Verifying: return "  • проверка payload...\n";
+        case K::Extracting:
+            // Every tenth entry and the last, so long archives stay readable.
+            if (event.total == 0 || (event.done % 10 != 0 && event.done != event.total))
+                return std::nullopt;
+            return "  • распаковка: " + std::to_string(event.done) + "/" +
+                   std::to_string(event.total) + "\n";
+        case K::Registering: return "  • регистрация в системе...\n";
+        case K::Shortcuts: return "  • создание ярлыков...\n";
+        case K::Done: return "  • готово.\n";
+    }
+    return std::nullopt;
+}
+
+void print_event(bool quiet, InstallEvent event) {
+    if (quiet) return;
+    if (auto line = progress_line(event)) write_stdout(*line);
+}
+
+int run_console_installation(const InstallOptions& options, bool quiet) {
+    if (!quiet) write_stdout("Вельмора Launcher - установка...\n");
+    const auto installed =
+        run_install(options, [quiet](InstallEvent event) { print_event(quiet, event); });
+    if (!installed) {
+        // Scripts running quietly still need to know why.
+        write_stderr("\n✗ установка не удалась: " + error_text(installed.error()) + "\n");
+        return EXIT_FAILED;
+    }
+    if (!quiet) write_stdout("\n✓ установлено в: " + *installed + "\n");
+    return EXIT_INSTALLED;
 }
 
 }  // namespace tamrik
