@@ -77,7 +77,7 @@ TEST(PayloadTests, AnyChangedByteIsAMismatch) {
 TEST(PayloadTests, TheComparisonIsExactAndCaseSensitive) {
     std::string upper(ABC_DIGEST);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const std::string expected : {upper, std::string(ABC_DIGEST) + " ", " " + std::string(ABC_DIGEST),
+    for (const std::string& expected : {upper, std::string(ABC_DIGEST) + " ", " " + std::string(ABC_DIGEST),
                                        std::string(ABC_DIGEST.substr(0, 63))}) {
         const auto result = verify_payload_bytes(bytes_of("abc"), expected);
         ASSERT_FALSE(result) << expected;

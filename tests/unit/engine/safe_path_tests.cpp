@@ -9,7 +9,7 @@ namespace {
 using namespace std::string_literals;
 
 TEST(SafePathTests, NamesThatWouldLeaveTheFolderHaveNone) {
-    for (const std::string name :
+    for (const std::string& name :
          {"../x"s, "a/../../x"s, "a\\..\\..\\x"s, "./../x"s, ".."s, "sub/.."s + "/../x",
           "/x"s, "\\x"s, "//server/share/x"s, "\\\\server\\share\\x"s, "\\\\?\\C:\\x"s,
           "C:/x"s, "C:x"s, "c:\\x"s, "z:"s, "a:b"s, "a\0b"s, "x\0"s, "\0"s})
@@ -17,7 +17,7 @@ TEST(SafePathTests, NamesThatWouldLeaveTheFolderHaveNone) {
 }
 
 TEST(SafePathTests, NamesInsideTheFolderAreKeptAsWritten) {
-    for (const std::string name :
+    for (const std::string& name :
          {"x"s, "VelmoraLauncher.exe"s, "sub/"s, "sub\\"s, "sub/deeper/file.bin"s,
           "sub\\deeper\\file.bin"s, "a/../x"s, "a/b/../../x"s, "./x"s, "a/./b"s, "a//b"s,
           "..x"s, "x.."s, "1:x"s, "Вельмора/сохранение.dat"s})
