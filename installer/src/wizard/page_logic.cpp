@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "product.h"
+#include "engine/install_locations.h"
 #include "text.h"
 
 namespace tamrik {
@@ -81,8 +81,16 @@ std::string format_free_space(std::uint64_t free_mb) {
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " ГБ";
 }
 
+SpaceLine describe_space(std::uint64_t required_mb, std::optional<std::uint64_t> free_mb) {
+    SpaceLine line;
+    line.required = "Требуется: ~" + std::to_string(required_mb) + " МБ";
+    if (free_mb) line.free = format_free_space(*free_mb);
+    line.low = space_is_low(free_mb, required_mb);
+    return line;
+}
+
 std::string join_picked_folder(std::string_view picked) {
-    return join_path(picked, PICKED_FOLDER_CHILD);
+    return join_path(picked, INSTALL_FOLDER_NAME);
 }
 
 std::optional<std::string> parent_folder(std::string_view path) {
@@ -134,10 +142,6 @@ float progress_fraction(std::uint64_t done, std::uint64_t total) {
 bool should_launch_on_finish(bool launch_after_finish,
                              const std::optional<std::string>& installed_dir) {
     return launch_after_finish && installed_dir.has_value();
-}
-
-std::string launcher_path(std::string_view installed_dir) {
-    return join_path(installed_dir, LAUNCHER_EXE_NAME);
 }
 
 }  // namespace tamrik

@@ -13,9 +13,6 @@
 
 namespace tamrik {
 
-// The folder name a picked folder always receives below it.
-inline constexpr std::string_view PICKED_FOLDER_CHILD = "Tamrik Launcher";
-
 // The status line before the worker's first event.
 inline constexpr std::string_view STATUS_STARTING = "Старт…";
 
@@ -27,7 +24,18 @@ std::string trim_white_space(std::string_view text);
 // above that in "ГБ" with exactly one decimal.
 std::string format_free_space(std::uint64_t free_mb);
 
-// The folder text after a pick in the folder dialog.
+// The options page's space line: the required amount, the free amount when
+// the drive could tell it, and whether space is short.
+struct SpaceLine {
+    std::string required;             // "Требуется: ~13 МБ"
+    std::optional<std::string> free;  // "44 МБ", "14.6 ГБ"
+    bool low = false;
+    friend bool operator==(const SpaceLine&, const SpaceLine&) = default;
+};
+SpaceLine describe_space(std::uint64_t required_mb, std::optional<std::uint64_t> free_mb);
+
+// The folder text after a pick in the folder dialog: the install folder's name
+// is always appended, even to a folder that already carries it.
 std::string join_picked_folder(std::string_view picked);
 
 // The folder the browse dialog starts in: the folder text itself if it
@@ -51,8 +59,5 @@ float progress_fraction(std::uint64_t done, std::uint64_t total);
 // "Готово" starts the launcher only with the box checked and a folder reported.
 bool should_launch_on_finish(bool launch_after_finish,
                              const std::optional<std::string>& installed_dir);
-
-// The launcher's file inside an installed folder.
-std::string launcher_path(std::string_view installed_dir);
 
 }  // namespace tamrik

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/error_text.h"
+#include "engine/install_locations.h"
+#include "engine/pipeline.h"
 #include "std_output.h"
 #include "wizard/page_logic.h"
 
@@ -79,6 +81,20 @@ void run_install_worker(const WorkerSender& sender, const InstallOptions& option
     }
 }
 
+void run_install_worker(const WorkerSender& sender, const InstallOptions& options) {
+    run_install_worker(sender, options, run_install);
+}
+
+InstallationServices engine_installation_services() {
+    return {
+        // A folder that cannot be remembered does not stop the installation.
+        [](const std::string& folder) { (void)save_last_install_path(folder); },
+        [](const InstallOptions& options, const ProgressSink& progress) {
+            return run_install(options, progress);
+        },
+    };
+}
+
 InstallOptions worker_install_options(const std::string& trimmed_folder, bool desktop_shortcut) {
     InstallOptions options;
     if (!trimmed_folder.empty()) options.dest = trimmed_folder;
@@ -118,6 +134,10 @@ void start_installation(WizardApp& app, const InstallationServices& services) {
                      error.what() + "\n");
         std::exit(2);
     }
+}
+
+void start_installation(WizardApp& app) {
+    start_installation(app, engine_installation_services());
 }
 
 void apply_worker_message(WizardApp& app, const WorkerMessage& message) {

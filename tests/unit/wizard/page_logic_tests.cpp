@@ -60,6 +60,16 @@ TEST(PageLogicFreeSpace, FormatsMebibytesAndGibibytes) {
     for (const auto& c : cases) EXPECT_EQ(format_free_space(c.mb), c.text) << c.mb;
 }
 
+TEST(PageLogicFreeSpace, SpaceLineWarnsBelowTheRequiredAmountPlusMargin) {
+    EXPECT_EQ(describe_space(13, 44), (SpaceLine{"Требуется: ~13 МБ", "44 МБ", true}));
+    EXPECT_EQ(describe_space(13, 45), (SpaceLine{"Требуется: ~13 МБ", "45 МБ", false}));
+    EXPECT_EQ(describe_space(13, 0), (SpaceLine{"Требуется: ~13 МБ", "0 МБ", true}));
+    EXPECT_EQ(describe_space(13, 15000), (SpaceLine{"Требуется: ~13 МБ", "14.6 ГБ", false}));
+    // A drive that cannot tell its free space is never short of it.
+    EXPECT_EQ(describe_space(13, std::nullopt), (SpaceLine{"Требуется: ~13 МБ", std::nullopt, false}));
+    EXPECT_EQ(describe_space(2000, 2031), (SpaceLine{"Требуется: ~2000 МБ", "2.0 ГБ", true}));
+}
+
 TEST(PageLogicBrowse, AppendsTheFolderNameToEveryPick) {
     EXPECT_EQ(join_picked_folder("D:\\Games"), "D:\\Games\\Tamrik Launcher");
     EXPECT_EQ(join_picked_folder("D:\\"), "D:\\Tamrik Launcher");
@@ -135,9 +145,6 @@ TEST(PageLogicLaunch, OnlyWithTheBoxCheckedAndAFolderReported) {
     EXPECT_FALSE(should_launch_on_finish(false, std::string("C:\\Games\\Tamrik Launcher")));
     EXPECT_FALSE(should_launch_on_finish(true, std::nullopt));
     EXPECT_FALSE(should_launch_on_finish(false, std::nullopt));
-    EXPECT_EQ(launcher_path("C:\\Games\\Tamrik Launcher"),
-              "C:\\Games\\Tamrik Launcher\\VelmoraLauncher.exe");
-    EXPECT_EQ(launcher_path("D:\\"), "D:\\VelmoraLauncher.exe");
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include <algorithm>
+
+#include "wizard/page_bodies.h"
+#include "wizard/page_logic.h"
+#include "wizard/page_widgets.h"
+
+namespace tamrik {
+
+namespace {
+
+using page::px;
+
+constexpr Rgb COLOR_PROGRESS_TRACK{26, 32, 48};
+
+void show_progress_bar(float fraction) {
+    const float width = std::min(std::round(ImGui::GetContentRegionAvail().x * 0.8f), px(380));
+    page::center_next(width);
+    ImGui::Dummy(ImVec2(width, px(6)));
+    const ImRect bar(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    painter->AddRectFilled(bar.Min, bar.Max, ui::col(COLOR_PROGRESS_TRACK), ui::pt(3));
+    if (fraction <= 0.0f) return;
+    const ImVec2 fill_max(bar.Min.x + bar.GetWidth() * std::min(fraction, 1.0f), bar.Max.y);
+    const ImU32 left = ui::col(COLOR_ACCENT_DARK);
+    const ImU32 right = ui::col(COLOR_ACCENT_LIGHT);
+    painter->AddRectFilledMultiColor(bar.Min, fill_max, left, right, right, left);
+}
+
+}  // namespace
+
+void show_installing_page(const WizardApp& app) {
+    ui::gap(60);
+    page::centered_label("Устанавливаю…", 20, ui::col(COLOR_TEXT));
+    ui::gap(20);
+    show_progress_bar(progress_fraction(app.progress_done, app.progress_total));
+    ui::gap(12);
+    page::centered_label(app.status_text, 12, ui::col(COLOR_MUTED));
+}
+
+}  // namespace tamrik
