@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/payload.h"
 #include "system/environment.h"
 
 namespace tamrik {
@@ -241,6 +242,29 @@ TEST(InstallLocationsTests, RequiredSpaceOfArchiveFixtures) {
     EXPECT_EQ(required_space_mb(truncated), 6u);
     EXPECT_EQ(required_space_mb(bytes_of("not an archive at all")), 6u);
     EXPECT_EQ(required_space_mb(std::span<const std::byte>()), 6u);
+}
+
+// The embedded payload measured with the archive library directly.
+TEST(InstallLocationsTests, RequiredSpaceOfThePayload) {
+    const auto bytes = payload_zip();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    std::uint64_t total = 0;
+    std::vector<std::string> names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        ASSERT_EQ(zip_stat_index(archive, i, 0, &stat), 0);
+        names.push_back(stat.name);
+        total += stat.size;
+    }
+    zip_close(archive);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "VelmoraLauncher.exe");
+    EXPECT_EQ(names[1], "uninstall.exe");
+    EXPECT_EQ(required_space_mb(), std::max<std::uint64_t>(total / 1'048'576, 1));
 }
 
 }  // namespace
