@@ -1,0 +1,90 @@
+// Times the steps of one silent installation in this fresh process, through
+// the engine's own functions in the pipeline's order, with the performance
+// counter. One installation per process, so every figure includes what the
+// step costs the first time (loading CNG, entering COM), as in a real run.
+//
+//   phase_bench.exe DEST [--no-shortcuts]
+// prints one line: "phases verify=S extract=S folders=S register=S shortcuts=S
+// total=S" (seconds), exit code 0, or 1 with the error on standard error.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "engine/error_text.h"
+#include "engine/extraction.h"
+#include "engine/payload.h"
+#include "engine/pipeline.h"
+#include "product.h"
+#include "system/file_system.h"
+#include "system/shortcuts.h"
+#include "system/uninstall_entry.h"
+#include "text.h"
+
+namespace {
+
+using namespace tamrik;
+
+double now_seconds() {
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / frequency;
+}
+
+int fail(std::string_view step, const InstallError& error) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(step.size()), step.data(),
+                 error_text(error).c_str());
+    return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2 || argc > 3 || (argc == 3 && std::wstring_view(argv[2]) != L"--no-shortcuts")) {
+        std::fprintf(stderr, "usage: phase_bench DEST [--no-shortcuts]\n");
+        return 1;
+    }
+    const std::string target = to_utf8(argv[1]);
+    const bool shortcuts = argc == 2;
+    const ProgressSink ignore = [](InstallEvent) {};
+
+    const double t0 = now_seconds();
+    if (auto verified = verify_payload(); !verified) return fail("verify", InstallError{verified.error()});
+    const double t1 = now_seconds();
+
+    const TargetState before = inspect_target(target);
+    if (auto prepared = prepare_target_dir(target, false); !prepared) return fail("prepare", prepared.error());
+    auto archive = open_payload_archive();
+    if (!archive) return fail("open", InstallError{archive.error()});
+    ExtractionJournal journal;
+    if (auto extracted = extract_archive(*archive, target, ignore, journal); !extracted) {
+        rollback_extraction(target, before, journal);
+        return fail("extract", extracted.error());
+    }
+    const double t2 = now_seconds();
+
+    for (std::string_view name : DATA_FOLDER_NAMES) (void)create_folders(join_path(target, name));
+    const double t3 = now_seconds();
+
+    if (auto registered = register_uninstall(target, false); !registered)
+        return fail("register", InstallError{registered.error()});
+    const double t4 = now_seconds();
+
+    if (shortcuts) {
+        if (auto made = create_start_menu_shortcut(join_path(target, LAUNCHER_EXE_NAME)); !made)
+            return fail("shortcuts", InstallError{made.error()});
+        if (auto made = create_uninstall_shortcut(join_path(target, UNINSTALLER_EXE_NAME)); !made)
+            return fail("shortcuts", InstallError{made.error()});
+    }
+    const double t5 = now_seconds();
+
+    std::printf("phases verify=%.6f extract=%.6f folders=%.6f register=%.6f shortcuts=%.6f total=%.6f\n",
+                t1 - t0, t2 - t1, t3 - t2, t4 - t3, t5 - t4, t5 - t0);
+    return 0;
+}
