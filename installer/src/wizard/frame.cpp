@@ -27,10 +27,12 @@ constexpr ImGuiWindowFlags PANEL_FLAGS = ImGuiWindowFlags_NoScrollbar |
 
 float px(float points) { return std::round(ui::pt(points)); }
 
-ImU32 with_alpha(ImU32 color, float factor) {
-    const auto alpha = static_cast<unsigned>((color >> IM_COL32_A_SHIFT) & 0xFF);
-    const auto faded = static_cast<unsigned>(std::lround(alpha * factor));
-    return (color & ~IM_COL32_A_MASK) | (faded << IM_COL32_A_SHIFT);
+PremulRgba opaque(Rgb color) { return PremulRgba{color.r, color.g, color.b, 255}; }
+
+// A premultiplied colour faded as a whole (the disabled look).
+PremulRgba faded(PremulRgba color, float factor) {
+    const auto scale = [&](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(v * factor)); };
+    return PremulRgba{scale(color.r), scale(color.g), scale(color.b), scale(color.a)};
 }
 
 // A panel: a child area at a fixed rectangle of the root window.
@@ -51,13 +53,13 @@ void begin_area(const char* id, ImVec2 min, ImVec2 max, ImGuiWindowFlags extra =
 }
 
 struct ButtonLook {
-    ImU32 label_color;
+    PremulRgba label_color;
     float label_size;
-    ImU32 fill;         // 0: transparent
-    ImU32 border;       // 0: none
-    ImVec2 min_size;    // points
-    float rounding;     // points
-    float width = 0.0f; // pixels; 0: from the label and the minimum size
+    std::optional<PremulRgba> fill;    // none: transparent
+    std::optional<PremulRgba> border;  // none: no border (1 point wide otherwise)
+    ImVec2 min_size;                   // points
+    float rounding;                    // points
+    float width = 0.0f;                // pixels; 0: from the label and the minimum size
 };
 
 // A button painted by the wizard: hover and press grow it by one point; while
@@ -87,12 +89,13 @@ bool styled_button(const char* id, std::string_view label, const ButtonLook& loo
     const float alpha = enabled ? 1.0f : ImGui::GetStyle().DisabledAlpha;
     ImDrawList* painter = ImGui::GetWindowDrawList();
     const float rounding = ui::pt(look.rounding);
-    if (look.fill != 0) painter->AddRectFilled(rect.Min, rect.Max, with_alpha(look.fill, alpha), rounding);
-    if (look.border != 0) {
-        painter->AddRect(rect.Min, rect.Max, with_alpha(look.border, alpha), rounding, 0, ui::pt(1.0f));
+    if (look.fill) ui::fill_premultiplied(painter, rect.Min, rect.Max, faded(*look.fill, alpha), rounding);
+    if (look.border) {
+        ui::stroke_premultiplied(painter, rect.Min, rect.Max, faded(*look.border, alpha), rounding,
+                                 ui::pt(1.0f));
     }
     ui::paint_text(painter, rect.GetCenter(), ui::Anchor::CenterCenter, label, look.label_size,
-                   with_alpha(look.label_color, alpha));
+                   ui::col(faded(look.label_color, alpha)));
     if (enabled) {
         ui::focus_frame();
         if (hovered) ui::pointing_hand();
@@ -102,23 +105,24 @@ bool styled_button(const char* id, std::string_view label, const ButtonLook& loo
 
 ButtonLook nav_button_look(ButtonStyle style, bool enabled, WizardPage page) {
     if (style == ButtonStyle::Primary) {
-        ButtonLook look{ui::col(COLOR_TEXT), 13, ui::col(COLOR_ACCENT), 0, ImVec2(110, 38), 19};
+        ButtonLook look{opaque(COLOR_TEXT), 13, opaque(COLOR_ACCENT), std::nullopt, ImVec2(110, 38), 19};
         // The License page's Next waits for the acceptance box in muted colours.
         if (!enabled && page == WizardPage::License) {
-            look.label_color = ui::col(COLOR_MUTED);
-            look.fill = ui::col(multiply(COLOR_ACCENT, 0.25f));
+            look.label_color = opaque(COLOR_MUTED);
+            look.fill = multiply(COLOR_ACCENT, 0.25f);
         }
         return look;
     }
-    return ButtonLook{ui::col(COLOR_BODY), 13, 0, ui::col(COLOR_BORDER), ImVec2(90, 38), 19};
+    return ButtonLook{opaque(COLOR_BODY), 13, std::nullopt, opaque(COLOR_BORDER), ImVec2(90, 38), 19};
 }
 
-void run_nav_action(WizardApp& app, NavAction action, WindowCommands& commands) {
+void run_nav_action(WizardApp& app, NavAction action, const WizardActions& actions,
+                    WindowCommands& commands) {
     switch (apply_nav_action(app, action, commands)) {
         case NavEffect::None: break;
-        case NavEffect::StartInstallation: start_installation(app); break;
+        case NavEffect::StartInstallation: actions.start_installation(app); break;
         case NavEffect::LaunchInstalledLauncher:
-            if (app.installed_dir) launch_installed_launcher(*app.installed_dir);
+            if (app.installed_dir) actions.launch_installed_launcher(*app.installed_dir);
             break;
     }
 }
@@ -176,7 +180,8 @@ void show_title_bar(WizardApp& app, ImVec2 size, WindowCommands& commands) {
     ImGui::EndChild();
 }
 
-void show_navigation_bar(WizardApp& app, ImVec2 min, ImVec2 size, WindowCommands& commands) {
+void show_navigation_bar(WizardApp& app, ImVec2 min, ImVec2 size, const WizardActions& actions,
+                         WindowCommands& commands) {
     if (!begin_panel("##navigation-bar", min, size, COLOR_WINDOW)) {
         ImGui::EndChild();
         return;
@@ -221,7 +226,7 @@ void show_navigation_bar(WizardApp& app, ImVec2 min, ImVec2 size, WindowCommands
         ImGui::SetCursorScreenPos(ImVec2(x, middle - std::round(height / 2)));
         ImGui::PushID(index++);
         if (styled_button(std::string(button.label).c_str(), button.label, look, button.enabled)) {
-            run_nav_action(app, button.action, commands);
+            run_nav_action(app, button.action, actions, commands);
         }
         ImGui::PopID();
         x -= ImGui::GetStyle().ItemSpacing.x + px(10);
@@ -291,7 +296,7 @@ void show_sidebar(WizardPage page, ImVec2 min, ImVec2 size) {
 
     begin_area("##footer", ImVec2(min.x + px(16), max.y - px(92)),
                ImVec2(max.x - px(16), max.y - px(14)));
-    const ButtonLook site{ui::col(COLOR_TEXT), 12, ui::col(COLOR_ACCENT), 0, ImVec2(0, 36), 18,
+    const ButtonLook site{opaque(COLOR_TEXT), 12, opaque(COLOR_ACCENT), std::nullopt, ImVec2(0, 36), 18,
                           ImGui::GetContentRegionAvail().x};
     ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos());
     if (styled_button("##site", PRODUCT_SITE_HOST, site, true)) open_product_site();
@@ -337,6 +342,9 @@ void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
                                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_AlwaysAutoResize;
     if (ImGui::BeginPopupModal(CANCEL_POPUP.data(), nullptr, flags)) {
+        // The backdrop is there at once: the toolkit would fade it in over
+        // frames that an idle window never draws.
+        GImGui->DimBgRatio = 1.0f;
         if (!app.confirm_open) {
             ImGui::CloseCurrentPopup();
         } else {
@@ -350,12 +358,12 @@ void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
             ImGui::PopFont();
             ImGui::PopTextWrapPos();
             ui::gap(18);
-            const ButtonLook keep{ui::col(COLOR_BODY), 12, 0, ui::col(COLOR_BORDER), ImVec2(160, 34), 18};
+            const ButtonLook keep{opaque(COLOR_BODY), 12, std::nullopt, opaque(COLOR_BORDER), ImVec2(160, 34), 18};
             if (styled_button("Продолжить установку", "Продолжить установку", keep, true)) {
                 continue_installation(app);
             }
             ui::row_gap(8);
-            const ButtonLook abort{ui::col(COLOR_TEXT), 12, ui::col(COLOR_DANGER), 0, ImVec2(110, 34), 18};
+            const ButtonLook abort{opaque(COLOR_TEXT), 12, opaque(COLOR_DANGER), std::nullopt, ImVec2(110, 34), 18};
             if (styled_button("Отменить", "Отменить", abort, true)) abort_installation(app, commands);
         }
         ImGui::EndPopup();
@@ -366,7 +374,14 @@ void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
 
 }  // namespace
 
-FrameResult update(WizardApp& app, const FrameInput& input) {
+WizardActions product_actions() {
+    return WizardActions{
+        [](WizardApp& app) { start_installation(app); },
+        [](const std::string& installed_dir) { launch_installed_launcher(installed_dir); },
+    };
+}
+
+FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions& actions) {
     FrameResult result;
     WindowCommands& commands = result.commands;
 
@@ -392,7 +407,7 @@ FrameResult update(WizardApp& app, const FrameInput& input) {
                      ImGuiWindowFlags_NoScrollWithMouse);
     if (!app.native_frame) show_title_bar(app, ImVec2(display.x, title_height), commands);
     show_navigation_bar(app, ImVec2(0, display.y - nav_height), ImVec2(display.x, nav_height),
-                        commands);
+                        actions, commands);
     show_sidebar(app.page, ImVec2(0, title_height), ImVec2(sidebar_width, middle_height));
     show_central_panel(app, ImVec2(sidebar_width, title_height),
                        ImVec2(std::max(display.x - sidebar_width, 1.0f), middle_height));

@@ -3,7 +3,9 @@
 // in a fixed order (fit, guard, close and Escape, worker messages, image,
 // theme, title bar, navigation bar, sidebar, page area, cancel dialog, repaint
 // timer). The window host calls it between the toolkit's NewFrame and Render.
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "wizard/flow.h"
 #include "wizard/wizard_app.h"
@@ -26,6 +28,14 @@ struct FrameResult {
     std::optional<float> zoom;  // set once, by the first-frame fit
 };
 
-FrameResult update(WizardApp& app, const FrameInput& input);
+// What the Install and Finish buttons start: the installation worker and the
+// installed launcher. The GUI tests hand in stand-ins.
+struct WizardActions {
+    std::function<void(WizardApp&)> start_installation;
+    std::function<void(const std::string& installed_dir)> launch_installed_launcher;
+};
+WizardActions product_actions();
+
+FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions& actions);
 
 }  // namespace tamrik

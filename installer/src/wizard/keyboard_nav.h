@@ -10,6 +10,10 @@ namespace tamrik {
 // forward (direction > 0) or back (direction < 0) by the end of the next frame.
 void request_focus_move(int direction);
 
+// Call after the frame's controls are drawn: whether the focused control was
+// among them (after a page change it may be gone; Tab then starts afresh).
+void note_focus_presence();
+
 // Call before NewFrame: Enter presses the focused control like Space, unless
 // a text field takes the key.
 void press_focused_with_enter(bool enter_down);

@@ -40,6 +40,14 @@ PremulRgba multiply(Rgb color, float factor) {
                       static_cast<std::uint8_t>(std::lround(255.0f * f))};
 }
 
+Rgb over(PremulRgba top, Rgb bottom) {
+    const auto blend = [&](std::uint8_t t, std::uint8_t b) {
+        const int value = t + (b * (255 - top.a) + 127) / 255;
+        return static_cast<std::uint8_t>(std::min(value, 255));
+    };
+    return Rgb{blend(top.r, bottom.r), blend(top.g, bottom.g), blend(top.b, bottom.b)};
+}
+
 std::uint32_t packed_color(Rgb color) { return pack(color.r, color.g, color.b, 255); }
 
 std::uint32_t packed_color(PremulRgba color) {

@@ -45,6 +45,9 @@ PremulRgba multiply(Rgb color, float factor);
 // under it (premultiplied bytes as written), which no straight-alpha colour does.
 constexpr bool adds_light(PremulRgba c) { return c.r > c.a || c.g > c.a || c.b > c.a; }
 
+// The opaque colour a premultiplied one gives over an opaque background.
+Rgb over(PremulRgba top, Rgb bottom);
+
 // The toolkit's colour (packed RGBA, straight alpha, as IM_COL32 builds it).
 // Blending the straight colour with alpha a gives the premultiplied colour
 // over the background, within rounding (not for colours that add light).

@@ -1,6 +1,7 @@
-// Fills with premultiplied colours as written. The toolkit blends straight
-// alpha; a colour that adds light needs the premultiplied blend, switched on
-// for its own draw command and reset right after.
+// Painting with premultiplied colours as written. The toolkit blends straight
+// alpha; the wizard's colours are premultiplied, and the ones scaled in linear
+// light often have channels above their alpha, which only the premultiplied
+// blend paints. Such shapes get their own draw commands with that blend.
 #include "wizard/ui.h"
 
 #include <imgui_impl_opengl3_loader.h>
@@ -15,19 +16,35 @@ void use_premultiplied_blend(const ImDrawList*, const ImDrawCmd*) {
 
 }  // namespace
 
+void paint_premultiplied(ImDrawList* painter, const std::function<void()>& paint) {
+    painter->AddCallback(&use_premultiplied_blend, nullptr);
+    const int first_vertex = painter->VtxBuffer.Size;
+    paint();
+    // Anti-aliased edges fade the alpha only; premultiplied, they fade to nothing.
+    for (int i = first_vertex; i < painter->VtxBuffer.Size; ++i) {
+        ImDrawVert& vertex = painter->VtxBuffer[i];
+        if ((vertex.col & IM_COL32_A_MASK) == 0) vertex.col = 0;
+    }
+    painter->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
 void fill_premultiplied(ImDrawList* painter, ImVec2 min, ImVec2 max, PremulRgba color,
                         float rounding) {
     if (!adds_light(color)) {
         painter->AddRectFilled(min, max, col(color), rounding);
         return;
     }
-    // Anti-aliased edges fade only the alpha, which would add a bright rim here.
-    const ImDrawListFlags flags = painter->Flags;
-    painter->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-    painter->AddCallback(&use_premultiplied_blend, nullptr);
-    painter->AddRectFilled(min, max, IM_COL32(color.r, color.g, color.b, color.a), rounding);
-    painter->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
-    painter->Flags = flags;
+    paint_premultiplied(painter, [&] { painter->AddRectFilled(min, max, raw(color), rounding); });
+}
+
+void stroke_premultiplied(ImDrawList* painter, ImVec2 min, ImVec2 max, PremulRgba color,
+                          float rounding, float thickness) {
+    if (!adds_light(color)) {
+        painter->AddRect(min, max, col(color), rounding, 0, thickness);
+        return;
+    }
+    paint_premultiplied(painter,
+                        [&] { painter->AddRect(min, max, raw(color), rounding, 0, thickness); });
 }
 
 }  // namespace tamrik::ui

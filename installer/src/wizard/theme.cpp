@@ -39,7 +39,9 @@ void apply_theme(ImGuiStyle& style, float pixels_per_point) {
     c[ImGuiCol_SliderGrabActive] = gray(240);
 
     // Selection, fills and separators.
-    c[ImGuiCol_TextSelectedBg] = ui::col_vec(multiply(COLOR_ACCENT, 0.3f));
+    // The selection is painted under the text of a field: its colour over the
+    // field, made opaque, is exactly what the translucent one gives there.
+    c[ImGuiCol_TextSelectedBg] = ui::col_vec(over(multiply(COLOR_ACCENT, 0.3f), COLOR_FIELD));
     c[ImGuiCol_WindowBg] = ui::col_vec(COLOR_WINDOW);
     c[ImGuiCol_ChildBg] = ui::col_vec(COLOR_WINDOW);
     c[ImGuiCol_PopupBg] = ui::col_vec(COLOR_SURFACE);

@@ -16,6 +16,7 @@
 #include <imgui_internal.h>
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -41,7 +42,7 @@ inline ImU32 col(PremulRgba color) { return packed_color(color); }
 inline ImVec4 col_vec(Rgb color) { return ImGui::ColorConvertU32ToFloat4(col(color)); }
 inline ImVec4 col_vec(PremulRgba color) { return ImGui::ColorConvertU32ToFloat4(col(color)); }
 // A premultiplied colour given directly as bytes, e.g. rgba(192, 42, 42, 224);
-// for one whose channels exceed its alpha use fill_premultiplied().
+// for one whose channels exceed its alpha see fill_premultiplied().
 inline ImU32 rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     return col(PremulRgba{r, g, b, a});
 }
@@ -72,10 +73,19 @@ void paint_text(ImDrawList* painter, ImVec2 pos, Anchor anchor, std::string_view
 void gap(float points);
 void row_gap(float points);
 
-// Fills [min, max] with a premultiplied colour exactly as written, also one
-// whose channels exceed its alpha (it then adds light to what is under it).
+// Premultiplied colours as written. col() converts one to the toolkit's
+// straight alpha, exact while no channel exceeds the alpha. Colours scaled in
+// linear light often do (multiply(COLOR_ACCENT, 0.3f) is 49,79,106 at 77) and
+// so does rgba(184, 92, 80, 24): they add light to what is under them, and
+// only these functions paint them right.
 void fill_premultiplied(ImDrawList* painter, ImVec2 min, ImVec2 max, PremulRgba color,
                         float rounding = 0.0f);
+void stroke_premultiplied(ImDrawList* painter, ImVec2 min, ImVec2 max, PremulRgba color,
+                          float rounding, float thickness);
+// Paints whatever `paint` adds to the painter with the premultiplied blend;
+// inside it give colours as raw(...) bytes.
+void paint_premultiplied(ImDrawList* painter, const std::function<void()>& paint);
+inline ImU32 raw(PremulRgba color) { return IM_COL32(color.r, color.g, color.b, color.a); }
 
 // Fills [min, max] with four vertices: top corners `top`, bottom corners
 // `bottom`, so the colour blends linearly from top to bottom.

@@ -149,6 +149,7 @@ struct WindowHost::State {
     bool gl_backend = false;
 
     WizardApp app;
+    WizardActions actions;
     DWORD style = 0;
     unsigned dpi = 96;
     float zoom = 1.0f;
@@ -300,7 +301,8 @@ void WindowHost::State::draw_frame() {
     }
 
     const FrameInput input = frame_input();
-    const FrameResult result = update(app, input);
+    const FrameResult result = update(app, input, actions);
+    note_focus_presence();
 
     ImGui::Render();
     RECT client{};
@@ -323,6 +325,10 @@ void WindowHost::State::carry_out(const FrameResult& result, bool close_request)
     }
     if (result.zoom) {
         logger_for("window")->debug("fitted to the monitor with zoom {:.3f}", zoom);
+    }
+    if (commands.outer_position) {
+        logger_for("window")->debug("centred at {:.0f},{:.0f} points", commands.outer_position->x,
+                                    commands.outer_position->y);
     }
     if (commands.leave_maximized) ShowWindow(window, SW_RESTORE);
     if (commands.inner_size) {
@@ -389,10 +395,12 @@ void WindowHost::State::teardown() {
     }
 }
 
-Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_windows_11) {
+Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_windows_11,
+                                                                 WizardActions actions) {
     std::unique_ptr<WindowHost> host(new WindowHost());
     host->state_ = std::make_unique<State>();
     State& s = *host->state_;
+    s.actions = std::move(actions);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const bool native_frame = !is_windows_11;
 
@@ -463,6 +471,9 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
 
     s.app = create_wizard_app(s.window, is_windows_11);
     ShowWindow(s.window, SW_SHOWNORMAL);
+    // A program the user just started owns the foreground; asking for it
+    // also gives the keyboard to the window where no window manager does.
+    SetForegroundWindow(s.window);
     UpdateWindow(s.window);
     logger_for("window")->info("wizard window opened at {} DPI with the {}", s.dpi,
                                native_frame ? "system frame" : "wizard's own title bar");

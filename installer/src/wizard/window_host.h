@@ -6,13 +6,15 @@
 #include <string>
 
 #include "engine/install_types.h"
+#include "wizard/frame.h"
 
 namespace tamrik {
 
 class WindowHost {
 public:
     // Opens the window; the error text is "<layer>: <what failed>".
-    static Result<std::unique_ptr<WindowHost>, std::string> open(bool is_windows_11);
+    static Result<std::unique_ptr<WindowHost>, std::string> open(bool is_windows_11,
+                                                                 WizardActions actions);
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;

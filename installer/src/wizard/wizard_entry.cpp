@@ -4,18 +4,19 @@
 
 #include "std_output.h"
 #include "system/os_version.h"
+#include "wizard/frame.h"
 #include "wizard/window_host.h"
 #include "wizard/window_system.h"
 
 namespace tamrik {
 
-int run_wizard() { return run_wizard_with_frame(is_windows_11()); }
+int run_wizard() { return run_wizard_with(is_windows_11(), product_actions()); }
 
-int run_wizard_with_frame(bool is_windows_11) {
+int run_wizard_with(bool is_windows_11, const WizardActions& actions) {
     // The manifest asks for this too; set here as well so the window is never
     // stretched by the system whatever the manifest says.
     enable_per_monitor_dpi_awareness();
-    auto host = WindowHost::open(is_windows_11);
+    auto host = WindowHost::open(is_windows_11, actions);
     if (!host) {
         write_stderr("error: GUI wizard failed: " + host.error() + "\n");
         return 2;

@@ -7,8 +7,10 @@ namespace tamrik {
 
 int run_wizard();
 
-// The same with the frame mode given: the wizard's own title bar when
-// `is_windows_11`, the system's frame otherwise.
-int run_wizard_with_frame(bool is_windows_11);
+struct WizardActions;
+
+// The same with the frame mode and the button actions given: the wizard's own
+// title bar when `is_windows_11`, the system's frame otherwise.
+int run_wizard_with(bool is_windows_11, const WizardActions& actions);
 
 }  // namespace tamrik

@@ -1,0 +1,588 @@
+#!/usr/bin/env python3
+"""The setup wizard's window under Wine and Xvfb, driven with real input.
+
+Suites:
+  window         opens the wizard (the installer itself, and the driven
+                 program with stand-in installation and launch actions) in
+                 both frame modes, clicks and types through every page with
+                 xdotool, checks sampled colours, the client size and the
+                 exit codes, and writes a screenshot of every page.
+  start-failure  starts the installer without an X display: the start
+                 failure text on standard error and exit code 2.
+
+Needs DISPLAY (an X server without window manager, as test.sh starts) for the
+window suite and TAMRIK_WINEPREFIX for both; exits 77 (skipped) without them.
+"""
+import argparse
+import ctypes
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+WINE = os.environ.get("WINE", "/usr/lib/wine/wine64")
+TITLE = "Вельмора - Установщик"
+
+# Palette (sRGB) and the colours the frame paints.
+WINDOW = (14, 15, 18)
+SIDEBAR = (11, 13, 18)
+BORDER = (43, 51, 71)
+SURFACE = (25, 29, 37)
+ACCENT = (90, 140, 184)
+ACCENT_LIGHT = (122, 173, 210)
+DANGER = (184, 92, 80)
+BACKDROP_OVER_WINDOW = (5, 6, 7)          # (0,0,0,160) premultiplied over WINDOW
+DONE_STEP = (72, 112, 148)                # ACCENT x 0.55 over the sidebar
+FUTURE_STEP = (50, 60, 83)                # (43,51,71,80) over the sidebar
+CLOSE_HOVER = (194, 44, 44)               # (192,42,42,224) over WINDOW
+
+CLIENT_W, CLIENT_H = 720, 540
+NAV_H, TITLE_H, SIDEBAR_W = 64, 34, 220
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def near(a, b, tolerance=6):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, check=True, capture_output=True, **kwargs)
+
+
+def wine_env(with_display=True):
+    env = dict(os.environ)
+    env["WINEPREFIX"] = os.environ["TAMRIK_WINEPREFIX"]
+    env.setdefault("WINEDEBUG", "-all")
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
+    if not with_display:
+        env.pop("DISPLAY", None)
+    return env
+
+
+def unix_to_windows(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+# --- X side -------------------------------------------------------------------
+
+class Shot:
+    """One capture of the whole screen, read as RGB."""
+
+    def __init__(self):
+        data = run(["import", "-window", "root", "-depth", "8", "ppm:-"]).stdout
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.pixels = data[header.end():]
+        self.ppm = data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def save(self, path, x, y, w, h):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["convert", "ppm:-", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path],
+                       input=self.ppm, check=True)
+
+
+def send_close_request(window_id):
+    """What a window manager's close box sends: WM_DELETE_WINDOW."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    check(display, "cannot open the X display")
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window_id
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[1] = 0
+    x11.XSendEvent(display, window_id, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+class Wizard:
+    """One running wizard process and its window."""
+
+    def __init__(self, program, args, screens, prefix_name):
+        self.screens = screens
+        self.prefix_name = prefix_name
+        self.out = tempfile.TemporaryFile()
+        self.err = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([WINE, program] + args, env=wine_env(),
+                                        stdout=self.out, stderr=self.err)
+        self.title_h = 0
+        try:
+            self.window = self._find_window()
+            self._wait_first_frame()
+        except BaseException:
+            self.kill()
+            raise
+
+    def _read_geometry(self):
+        geometry = run(["xdotool", "getwindowgeometry", "--shell", str(self.window)]).stdout
+        values = dict(line.split("=") for line in geometry.decode().split())
+        self.x, self.y = int(values["X"]), int(values["Y"])
+        self.width, self.height = int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def _wait_first_frame(self):
+        # Until the toolkit draws, the window shows its class brush (WINDOW);
+        # the first frame also centres the window on the screen.
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            self._read_geometry()
+            if near(self.pixel(self.shot(), 5, 60), SIDEBAR, 2):
+                self.settle()
+                self._read_geometry()
+                # Without a window manager nothing gives a new window the
+                # keyboard; a click on an empty spot of the page does.
+                self.click(CLIENT_W - 40, CLIENT_H - NAV_H - 20)
+                return
+            time.sleep(0.2)
+        raise Failure("the wizard drew no frame")
+
+    def _find_window(self):
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            check(self.process.poll() is None, f"the wizard ended early: {self.output()}")
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
+                                   capture_output=True)
+            ids = found.stdout.split()
+            if ids:
+                return int(ids[0])
+            time.sleep(0.2)
+        raise Failure("the wizard window did not appear")
+
+    def output(self):
+        self.out.seek(0)
+        self.err.seek(0)
+        return self.out.read().decode(errors="replace") + self.err.read().decode(errors="replace")
+
+    def stdout(self):
+        self.out.seek(0)
+        return self.out.read().decode(errors="replace")
+
+    def settle(self, seconds=0.6):
+        time.sleep(seconds)
+
+    def shot(self):
+        return Shot()
+
+    def until(self, predicate, what, timeout=10):
+        """The first screenshot for which predicate holds (frames may lag under load)."""
+        deadline = time.time() + timeout
+        while True:
+            shot = self.shot()
+            if predicate(shot):
+                return shot
+            if time.time() > deadline:
+                raise Failure(what)
+            time.sleep(0.25)
+
+    def pixel(self, shot, x, y):
+        """A pixel of the client area."""
+        return shot.pixel(self.x + x, self.y + y)
+
+    def save(self, shot, name):
+        shot.save(os.path.join(self.screens, f"{self.prefix_name}-{name}.png"), self.x, self.y,
+                  self.width, self.height)
+
+    def move(self, x, y):
+        run(["xdotool", "mousemove", "--sync", str(self.x + x), str(self.y + y)])
+        self.settle(0.3)
+
+    def click(self, x, y):
+        self.move(x, y)
+        run(["xdotool", "click", "1"])
+        self.settle()
+
+    def key(self, *names):
+        for name in names:
+            run(["xdotool", "key", name])
+            self.settle(0.4)
+
+    def close_request(self):
+        send_close_request(self.window)
+        self.settle()
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the wizard did not exit")
+
+    def report_failure(self):
+        """The window and the program's output at a failed check."""
+        if self.process.poll() is None:
+            self.save(self.shot(), "failure")
+        else:
+            print(f"the wizard had ended with exit code {self.process.returncode}")
+        print(self.output())
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    # --- reading the frame -----------------------------------------------------
+
+    def step_states(self, shot):
+        """Current/done/future of the five step circles, read down the circles' column."""
+        x = 22 + 11
+        top, bottom = self.title_h + 26, self.height - NAV_H - 96
+        runs, start = [], None
+        for y in range(top, bottom):
+            inside = not near(self.pixel(shot, x, y), SIDEBAR, 14) and \
+                not near(self.pixel(shot, x, y), (13, 10, 22), 14)
+            if inside and start is None:
+                start = y
+            if not inside and start is not None:
+                if 18 <= y - start <= 24:
+                    runs.append((start + y) // 2)
+                start = None
+        states = []
+        for centre in runs:
+            colour = self.pixel(shot, x, centre - 8)
+            kinds = {"current": ACCENT_LIGHT, "done": DONE_STEP, "future": FUTURE_STEP}
+            states.append(min(kinds, key=lambda k: sum((a - b) ** 2 for a, b in zip(colour, kinds[k]))))
+        return states
+
+    def expect_steps(self, current):
+        """Waits for the step list of the page with this step index; returns that shot."""
+        expected = ["done"] * current + ["current"] + ["future"] * (4 - current)
+        seen = []
+
+        def matches(shot):
+            seen[:] = self.step_states(shot)
+            return seen == expected
+        return self.until(matches, f"step list {seen}, expected {expected}")
+
+    def expect_dialog(self, shown, what):
+        return self.until(lambda shot: self.dialog_shown(shot) == shown, what)
+
+    def nav_buttons(self, shot):
+        """Buttons of the navigation bar from the right: (left, right, 'primary'|'secondary'|'dim').
+
+        Read along a row through the buttons' upper part (above the labels):
+        a filled button is one long run of colour, an outlined one two thin
+        edges with the bar's colour between them."""
+        y = self.height - NAV_H // 2 - 12
+        runs, x = [], self.width - 20
+        while x > SIDEBAR_W:
+            if not near(self.pixel(shot, x, y), WINDOW, 8):
+                right = x
+                while x > SIDEBAR_W and not near(self.pixel(shot, x, y), WINDOW, 8):
+                    x -= 1
+                runs.append((x + 1, right))
+            x -= 1
+        buttons, edge = [], None
+        for left, right in runs:
+            if right - left >= 20:
+                middle = self.pixel(shot, (left + right) // 2, y)
+                buttons.append((left, right, "primary" if near(middle, ACCENT, 12) else "dim"))
+            elif edge is None:
+                edge = right
+            else:
+                buttons.append((left, edge, "secondary"))
+                edge = None
+        return buttons
+
+    def click_nav(self, index):
+        shot = self.shot()
+        buttons = self.nav_buttons(shot)
+        check(index < len(buttons), f"navigation bar has buttons {buttons}")
+        left, right, _ = buttons[index]
+        self.click((left + right) // 2, self.height - NAV_H // 2)
+
+    def dialog_shown(self, shot):
+        return near(self.pixel(shot, self.width - 40, self.title_h + 200), BACKDROP_OVER_WINDOW, 3)
+
+    def danger_button(self, shot):
+        xs, ys = [], []
+        for y in range(self.title_h, self.height - NAV_H, 2):
+            for x in range(SIDEBAR_W - 100, self.width - 100, 2):
+                if near(self.pixel(shot, x, y), DANGER, 10):
+                    xs.append(x)
+                    ys.append(y)
+        check(xs, "the cancel dialog's \"Отменить\" button is not visible")
+        return min(xs), max(xs), (min(ys) + max(ys)) // 2
+
+    def click_dialog_continue(self):
+        left, _, y = self.danger_button(self.shot())
+        self.click(left - 16 - 80, y)
+
+    def click_dialog_abort(self):
+        left, right, y = self.danger_button(self.shot())
+        self.click((left + right) // 2, y)
+
+    def license_box(self, shot):
+        """The acceptance check box: the first outline met going up the page's left column."""
+        x = SIDEBAR_W + 32 + 10
+        for y in range(self.height - NAV_H - 8, self.title_h + 100, -1):
+            if near(self.pixel(shot, x, y), BORDER, 16) or near(self.pixel(shot, x, y), ACCENT, 16):
+                return x, y - 9
+        raise Failure("the license acceptance box was not found")
+
+
+# --- checks shared by the runs ------------------------------------------------
+
+def expect_frame(wizard, shot):
+    check((wizard.width, wizard.height) == (CLIENT_W, CLIENT_H),
+          f"client size {wizard.width}x{wizard.height}, expected {CLIENT_W}x{CLIENT_H}")
+    top = wizard.title_h
+    samples = {
+        "sidebar top": ((5, top + 6), SIDEBAR, 3),
+        "sidebar bottom": ((5, CLIENT_H - NAV_H - 6), (13, 10, 22), 3),
+        "sidebar edge": ((SIDEBAR_W - 1, top + 200), BORDER, 3),
+        "central area": ((SIDEBAR_W + 300, CLIENT_H - NAV_H - 30), WINDOW, 2),
+        "navigation bar": ((SIDEBAR_W + 150, CLIENT_H - 10), WINDOW, 2),
+        "navigation bar top line": ((SIDEBAR_W + 150, CLIENT_H - NAV_H), BORDER, 3),
+        "site button": ((40, CLIENT_H - NAV_H - 92 + 18), ACCENT, 3),
+    }
+    for name, ((x, y), colour, tolerance) in samples.items():
+        got = wizard.pixel(shot, x, y)
+        check(near(got, colour, tolerance), f"{name} at ({x},{y}) is {got}, expected {colour}")
+
+
+def expect_title_bar(wizard, shot):
+    for name, (x, y), colour in [("title bar", (300, 8), WINDOW),
+                                 ("title bar bottom line", (300, TITLE_H - 1), BORDER)]:
+        got = wizard.pixel(shot, x, y)
+        check(near(got, colour, 3), f"{name} at ({x},{y}) is {got}, expected {colour}")
+
+
+def walk_first_pages(wizard, screens_done):
+    """Welcome -> License (Next waits for the box) -> Options; back and forth."""
+    shot = wizard.expect_steps(0)
+    expect_frame(wizard, shot)
+    check([b[2] for b in wizard.nav_buttons(shot)] == ["primary"], "Welcome offers one primary button")
+    wizard.save(shot, "welcome")
+
+    wizard.click_nav(0)  # "Далее  »"
+    shot = wizard.expect_steps(1)
+    check([b[2] for b in wizard.nav_buttons(shot)] == ["dim", "secondary"],
+          f"License offers a waiting Next and Back: {wizard.nav_buttons(shot)}")
+    wizard.save(shot, "license")
+    wizard.click_nav(0)  # not accepted yet: nothing happens
+    wizard.settle()
+    wizard.expect_steps(1)
+
+    wizard.click_nav(1)  # "«  Назад"
+    wizard.expect_steps(0)
+    wizard.click_nav(0)
+    box = wizard.license_box(wizard.expect_steps(1))
+    wizard.click(*box)
+    shot = wizard.until(lambda shot: [b[2] for b in wizard.nav_buttons(shot)] == ["primary", "secondary"],
+                        "the accepted license enables Next")
+    wizard.save(shot, "license-accepted")
+    wizard.click_nav(0)
+    shot = wizard.expect_steps(2)
+    check([b[2] for b in wizard.nav_buttons(shot)] == ["primary", "secondary"],
+          "Options offers Install and Back")
+    wizard.save(shot, "options")
+
+
+def expect_dialog_rules(wizard):
+    """Escape toggles the dialog; clicks behind the backdrop do nothing; its buttons work."""
+    page_before = wizard.step_states(wizard.shot())
+    wizard.key("Escape")
+    shot = wizard.expect_dialog(True, "Escape opens the cancel dialog")
+    wizard.save(shot, "dialog")
+    wizard.click(CLIENT_W - 28 - 55, CLIENT_H - NAV_H // 2)  # Next, behind the backdrop
+    wizard.settle()
+    check(wizard.dialog_shown(wizard.shot()), "a click behind the backdrop leaves the dialog")
+    wizard.key("Escape")
+    shot = wizard.expect_dialog(False, "a second Escape closes the dialog")
+    check(wizard.step_states(shot) == page_before, "a click behind the backdrop changes no page")
+    wizard.key("Escape")
+    wizard.expect_dialog(True, "a third Escape opens it again")
+    wizard.click_dialog_continue()
+    wizard.expect_dialog(False, "\"Продолжить установку\" hides the dialog")
+
+
+# --- suites -------------------------------------------------------------------
+
+def installer_in_system_frame(args):
+    """The installer itself: frame, flow, keyboard, close requests, exit 0 after "Отменить"."""
+    wizard = Wizard(args.installer, [], args.screens, "installer")
+    try:
+        expect_frame(wizard, wizard.expect_steps(0))
+        expect_dialog_rules(wizard)
+
+        # Keyboard only: Tab to the cancel link, Tab to Next, Enter presses it.
+        wizard.key("Tab", "Tab")
+        wizard.save(wizard.shot(), "keyboard-focus")
+        wizard.key("Return")
+        wizard.expect_steps(1)
+        # The focused Next went disabled with the page: Tab starts again at
+        # the cancel link, the disabled Next is skipped, Space presses Back.
+        wizard.key("Tab", "Tab", "space")
+        wizard.expect_steps(0)
+
+        # The window's close box: the dialog, then "Отменить" ends the process with 0.
+        wizard.close_request()
+        wizard.expect_dialog(True, "a close request on Welcome shows the dialog")
+        check(wizard.process.poll() is None, "the window stays open")
+        wizard.click_dialog_continue()
+        wizard.expect_dialog(False, "the dialog hides again")
+        wizard.close_request()
+        wizard.expect_dialog(True, "a second close request shows the dialog again")
+        wizard.click_dialog_abort()
+        code = wizard.wait_exit()
+        check(code == 0, f"exit code {code} after \"Отменить\", expected 0")
+    except Failure:
+        wizard.report_failure()
+        raise
+    finally:
+        wizard.kill()
+
+
+def driven_run(args, own_title_bar, result):
+    """All pages with the stand-in installation, in one frame mode."""
+    mode = "own-title-bar" if own_title_bar else "system-frame"
+    release = tempfile.mktemp(prefix="wizard-release-")
+    options = ["--install-result=" + result, "--release-file=" + unix_to_windows(release)]
+    if own_title_bar:
+        options.append("--own-title-bar")
+    wizard = Wizard(args.driven, options, args.screens, f"{mode}-{result}")
+    if own_title_bar:
+        wizard.title_h = TITLE_H
+    try:
+        if own_title_bar:
+            shot = wizard.shot()
+            expect_title_bar(wizard, shot)
+            wizard.move(CLIENT_W - 22, 8)
+            got = wizard.pixel(wizard.shot(), CLIENT_W - 40, 4)
+            check(near(got, CLOSE_HOVER, 4), f"hovered close button is {got}, expected {CLOSE_HOVER}")
+            wizard.click(CLIENT_W - 22, TITLE_H // 2)  # title-bar close on Welcome
+            wizard.expect_dialog(True, "the title-bar close shows the dialog")
+            wizard.key("Escape")
+            wizard.expect_dialog(False, "Escape hides it")
+        walk_first_pages(wizard, args.screens)
+
+        wizard.click_nav(0)  # "Установить"
+        shot = wizard.expect_steps(3)
+        check(wizard.nav_buttons(shot) == [], "Installing offers no button")
+        wizard.save(shot, "installing")
+        # Nothing closes the window while installing, and no dialog appears.
+        wizard.close_request()
+        wizard.key("Escape")
+        if own_title_bar:
+            wizard.click(CLIENT_W - 22, TITLE_H // 2)
+        wizard.settle(1.0)
+        shot = wizard.expect_steps(3)
+        check(not wizard.dialog_shown(shot), "no dialog while installing")
+        check(wizard.process.poll() is None, "the window stays open while installing")
+
+        open(release, "w").close()
+        shot = wizard.expect_steps(4)
+        wizard.save(shot, "finished" if result == "finished" else "failed")
+
+        if result == "failed":
+            wizard.click_nav(1)  # "«  Изменить"
+            wizard.expect_steps(2)
+            wizard.click_nav(0)  # "Установить" again, a new worker
+            wizard.expect_steps(4)  # the release file is still there
+            wizard.click_nav(0)  # "Закрыть"
+            check(wizard.wait_exit() == 0, "\"Закрыть\" ends the wizard with 0")
+        elif own_title_bar:
+            wizard.key("Escape")  # closes without launching
+            check(wizard.wait_exit() == 0, "Escape on Finished ends the wizard with 0")
+            check("launch:" not in wizard.stdout(), "Escape on Finished starts nothing")
+        else:
+            wizard.click_nav(0)  # "Готово"
+            check(wizard.wait_exit() == 0, "\"Готово\" ends the wizard with 0")
+            check("launch: C:\\" in wizard.stdout() or "launch: " in wizard.stdout(),
+                  f"\"Готово\" starts the launcher: {wizard.output()}")
+    except Failure:
+        wizard.report_failure()
+        raise
+    finally:
+        wizard.kill()
+        if os.path.exists(release):
+            os.unlink(release)
+
+
+def suite_window(args):
+    os.makedirs(args.screens, exist_ok=True)
+    for name in os.listdir(args.screens):
+        if name.endswith(".png"):
+            os.unlink(os.path.join(args.screens, name))
+    installer_in_system_frame(args)
+    driven_run(args, own_title_bar=False, result="finished")
+    driven_run(args, own_title_bar=True, result="failed")
+    driven_run(args, own_title_bar=True, result="finished")
+
+
+def suite_start_failure(args):
+    # A Wine prefix of its own: a process without display can leave the
+    # prefix's display settings at the fallback driver's for later windows.
+    prefix = tempfile.mkdtemp(prefix="tamrik-no-display-")
+    env = wine_env(with_display=False)
+    env["WINEPREFIX"] = prefix
+    try:
+        result = subprocess.run([WINE, args.installer], env=env, capture_output=True, timeout=300)
+    finally:
+        subprocess.run([os.path.join(os.path.dirname(WINE), "wineserver"), "-k"], env=env,
+                       capture_output=True)
+        subprocess.run(["rm", "-rf", prefix])
+    stderr = result.stderr.decode(errors="replace")
+    # Wine adds its own complaint about the missing display before ours.
+    lines = [line for line in stderr.splitlines(keepends=True) if line.startswith("error: ")]
+    check(result.returncode == 2, f"exit code {result.returncode}, expected 2 ({stderr!r})")
+    check(len(lines) == 1 and re.fullmatch(r"error: GUI wizard failed: [a-z]+: .+\n", lines[0]),
+          f"standard error {stderr!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--installer", required=True)
+    parser.add_argument("--driven", required=True)
+    parser.add_argument("--screens", required=True)
+    parser.add_argument("--suite", choices=["window", "start-failure"], required=True)
+    args = parser.parse_args()
+    if "TAMRIK_WINEPREFIX" not in os.environ or (args.suite == "window" and not os.environ.get("DISPLAY")):
+        print("skipped: needs TAMRIK_WINEPREFIX and, for the window suite, DISPLAY")
+        return 77
+    try:
+        (suite_window if args.suite == "window" else suite_start_failure)(args)
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        if args.suite == "window":
+            print(f"the window at the failure, if it was open: {args.screens}/*-failure.png")
+        return 1
+    print(f"passed; screenshots in {args.screens}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
