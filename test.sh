@@ -26,4 +26,9 @@ export DISPLAY=$display
 wine_prefix_ready "$TAMRIK_WINEPREFIX"
 wine_warm
 
-ctest --test-dir build --output-on-failure ${TAMRIK_CTEST_ARGS:-}
+status=0
+ctest --test-dir build --output-on-failure ${TAMRIK_CTEST_ARGS:-} || status=$?
+
+# The pure modules natively, with sanitizers, and a short run of each fuzzer.
+./scripts/host-tests.sh || status=1
+exit $status

@@ -11,6 +11,7 @@ PACKAGES=(
   wine64 xvfb xauth imagemagick xdotool x11-utils
   cmake ninja-build python3 dpkg-dev
   libstb-dev fonts-noto-core googletest zip unzip
+  clang-16 libclang-rt-16-dev libzip-dev pkg-config
 )
 
 SUDO=""

@@ -1,7 +1,6 @@
 #include "text.h"
 
 #include <cstdint>
-#include <type_traits>
 
 namespace tamrik {
 namespace {
@@ -107,11 +106,11 @@ std::filesystem::path path_from_utf8(std::string_view utf8) {
 }
 
 std::string path_to_utf8(const std::filesystem::path& path) {
-    if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>) {
-        return to_utf8(path.native());
-    } else {
-        return path.string();
-    }
+#ifdef _WIN32
+    return to_utf8(path.native());
+#else
+    return path.string();  // Linux (the host build): native paths are UTF-8 bytes
+#endif
 }
 
 std::string join_path(std::string_view left, std::string_view right) {
