@@ -3,6 +3,7 @@
 // shortcut or the launch at the end of setup started the right program.
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "product.h"
@@ -10,10 +11,23 @@
 
 namespace {
 
-constexpr int MARGIN = 20;
-constexpr int LINE_HEIGHT = 24;
-constexpr int TITLE_HEIGHT = 36;
-constexpr int CLIENT_WIDTH = 520;
+// Layout in pixels at 96 DPI, scaled to the system's DPI.
+struct Layout {
+    int margin = 20;
+    int line_height = 24;
+    int title_height = 36;
+    int client_width = 520;
+
+    static Layout for_system_dpi() {
+        HDC screen = GetDC(nullptr);
+        const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen != nullptr) ReleaseDC(nullptr, screen);
+        Layout layout;
+        for (int* value : {&layout.margin, &layout.line_height, &layout.title_height, &layout.client_width})
+            *value = MulDiv(*value, dpi, 96);
+        return layout;
+    }
+};
 
 std::wstring own_folder() {
     std::wstring buffer(MAX_PATH, L'\0');
@@ -51,9 +65,10 @@ struct Fonts {
     }
 };
 
-HWND add_label(HWND parent, const std::wstring& text, int y, int height, HFONT font) {
+HWND add_label(HWND parent, const Layout& layout, const std::wstring& text, int y, int height, HFONT font) {
     HWND label = CreateWindowW(L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS,
-                               MARGIN, y, CLIENT_WIDTH - 2 * MARGIN, height, parent, nullptr, nullptr, nullptr);
+                               layout.margin, y, layout.client_width - 2 * layout.margin, height, parent, nullptr,
+                               nullptr, nullptr);
     if (label != nullptr && font != nullptr) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     return label;
 }
@@ -89,9 +104,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     window_class.lpszClassName = L"VelmoraLauncherWindow";
     if (RegisterClassExW(&window_class) == 0) return 1;
 
-    const int client_height = 2 * MARGIN + TITLE_HEIGHT + 2 * LINE_HEIGHT + MARGIN / 2;
+    const Layout layout = Layout::for_system_dpi();
+    const int client_height = 2 * layout.margin + layout.title_height + 2 * layout.line_height + layout.margin / 2;
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT frame{0, 0, CLIENT_WIDTH, client_height};
+    RECT frame{0, 0, layout.client_width, client_height};
     AdjustWindowRect(&frame, style, FALSE);
     HWND window = CreateWindowW(window_class.lpszClassName, product.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
@@ -99,12 +115,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     if (window == nullptr) return 1;
 
     const Fonts fonts;
-    int y = MARGIN;
-    add_label(window, product, y, TITLE_HEIGHT, fonts.title);
-    y += TITLE_HEIGHT + MARGIN / 2;
-    add_label(window, version, y, LINE_HEIGHT, fonts.body);
-    y += LINE_HEIGHT;
-    add_label(window, folder, y, LINE_HEIGHT, fonts.body);
+    int y = layout.margin;
+    add_label(window, layout, product, y, layout.title_height, fonts.title);
+    y += layout.title_height + layout.margin / 2;
+    add_label(window, layout, version, y, layout.line_height, fonts.body);
+    y += layout.line_height;
+    add_label(window, layout, folder, y, layout.line_height, fonts.body);
 
     ShowWindow(window, show);
     UpdateWindow(window);
