@@ -1,0 +1,277 @@
+#include "install_sandbox.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/payload.h"
+#include "text.h"
+
+namespace tamrik::install_test {
+namespace fs = std::filesystem;
+
+bool exists(const std::string& path) {
+    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void create_folders(const std::string& path) {
+    std::error_code error;
+    fs::create_directories(path_from_utf8(path), error);
+}
+
+void write_file(const std::string& path, const std::string& content) {
+    create_folders(path_to_utf8(path_from_utf8(path).parent_path()));
+    std::ofstream out(path_from_utf8(path), std::ios::binary);
+    out << content;
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+    std::ifstream in(path_from_utf8(path), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> list_folder(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(path_from_utf8(folder), error))
+        names.push_back(path_to_utf8(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::map<std::string, std::string> payload_entries() {
+    std::map<std::string, std::string> entries;
+    const auto bytes = payload_zip();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (archive == nullptr) {
+        zip_source_free(source);
+        return entries;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_file_t* file = zip_fopen_index(archive, i, 0);
+        std::string data;
+        char chunk[65536];
+        zip_int64_t n = 0;
+        while (file && (n = zip_fread(file, chunk, sizeof chunk)) > 0) data.append(chunk, n);
+        if (file) zip_fclose(file);
+        entries[zip_get_name(archive, i, 0)] = data;
+    }
+    zip_close(archive);
+    return entries;
+}
+
+RegData sz(const std::wstring& text) {
+    RegData data{REG_SZ, {}};
+    for (wchar_t c : text) {
+        data.bytes.push_back(static_cast<BYTE>(c & 0xFF));
+        data.bytes.push_back(static_cast<BYTE>((c >> 8) & 0xFF));
+    }
+    data.bytes.push_back(0);
+    data.bytes.push_back(0);
+    return data;
+}
+
+RegData dword(std::uint32_t value) {
+    return RegData{REG_DWORD,
+                   {BYTE(value & 0xFF), BYTE((value >> 8) & 0xFF), BYTE((value >> 16) & 0xFF),
+                    BYTE(value >> 24)}};
+}
+
+std::optional<std::map<std::wstring, RegData>> read_key(HKEY root, const std::string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, to_wide(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::map<std::wstring, RegData> values;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[16384];
+        DWORD name_length = 16384;
+        RegData data;
+        DWORD size = 0;
+        if (RegEnumValueW(key, index, name, &name_length, nullptr, &data.type, nullptr, &size) !=
+            ERROR_SUCCESS)
+            break;
+        data.bytes.resize(size);
+        name_length = 16384;
+        RegEnumValueW(key, index, name, &name_length, nullptr, &data.type, data.bytes.data(), &size);
+        data.bytes.resize(size);
+        values[std::wstring(name, name_length)] = data;
+    }
+    RegCloseKey(key);
+    return values;
+}
+
+void delete_key_tree(HKEY root, const std::string& path) {
+    // A test may have left the key locked against writing: open it up first.
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, to_wide(path).c_str(), 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
+        SECURITY_DESCRIPTOR open{};
+        InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
+        SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);
+        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &open);
+        RegCloseKey(key);
+    }
+    RegDeleteTreeW(root, to_wide(path).c_str());
+    RegDeleteKeyW(root, to_wide(path).c_str());
+}
+
+std::map<std::wstring, RegData> expected_uninstall_entry(const std::string& folder) {
+    const std::wstring dir = to_wide(folder);
+    const std::wstring sep = dir.ends_with(L'\\') ? L"" : L"\\";
+    const std::wstring uninstaller = L"\"" + dir + sep + L"uninstall.exe\"";
+    return {
+        {L"DisplayName", sz(L"Вельмора Лаунчер")},
+        {L"DisplayVersion", sz(L"1.0.5")},
+        {L"Publisher", sz(L"Orlend Studio")},
+        {L"InstallLocation", sz(dir)},
+        {L"DisplayIcon", sz(dir + sep + L"VelmoraLauncher.exe")},
+        {L"UninstallString", sz(uninstaller + L" --uninstall")},
+        {L"QuietUninstallString", sz(uninstaller + L" --uninstall --silent")},
+        {L"StartMenuDir", sz(L"Вельмора")},
+        {L"URLInfoAbout", sz(L"https://velmora.orlend.studio")},
+        {L"NoModify", dword(1)},
+        {L"NoRepair", dword(1)},
+        {L"EstimatedSize", dword(0x1E000)},
+    };
+}
+
+namespace {
+
+// COM for one call on the test's thread, balanced.
+class TestApartment {
+public:
+    TestApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~TestApartment() {
+        if (initialised_) CoUninitialize();
+    }
+
+private:
+    bool initialised_;
+};
+
+template <class T>
+struct Released {
+    T* p = nullptr;
+    ~Released() {
+        if (p) p->Release();
+    }
+};
+
+}  // namespace
+
+std::optional<Shortcut> read_shortcut(const std::string& lnk) {
+    if (!exists(lnk)) return std::nullopt;
+    TestApartment apartment;
+    Released<IShellLinkW> link;
+    Released<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link.p))) ||
+        FAILED(link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p))) ||
+        FAILED(file.p->Load(to_wide(lnk).c_str(), STGM_READ)))
+        return std::nullopt;
+    Shortcut s;
+    wchar_t buffer[4096] = {};
+    if (SUCCEEDED(link.p->GetPath(buffer, 4096, nullptr, SLGP_RAWPATH))) s.path = buffer;
+    buffer[0] = 0;
+    if (SUCCEEDED(link.p->GetWorkingDirectory(buffer, 4096))) s.working_directory = buffer;
+    buffer[0] = 0;
+    if (SUCCEEDED(link.p->GetDescription(buffer, 4096))) s.description = buffer;
+    buffer[0] = 0;
+    int index = -1;
+    if (SUCCEEDED(link.p->GetIconLocation(buffer, 4096, &index))) {
+        s.icon_path = buffer;
+        s.icon_index = index;
+    }
+    buffer[0] = 0;
+    if (SUCCEEDED(link.p->GetArguments(buffer, 4096))) s.arguments = buffer;
+    return s;
+}
+
+Shortcut expected_shortcut(const std::string& target) {
+    const std::wstring path = to_wide(target);
+    return Shortcut{path, path.substr(0, path.find_last_of(L'\\')), L"Вельмора Лаунчер", path, 0, L""};
+}
+
+void write_shortcut(const std::string& lnk, const std::string& target) {
+    create_folders(path_to_utf8(path_from_utf8(lnk).parent_path()));
+    TestApartment apartment;
+    Released<IShellLinkW> link;
+    Released<IPersistFile> file;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                  reinterpret_cast<void**>(&link.p));
+    if (SUCCEEDED(hr)) hr = link.p->SetPath(to_wide(target).c_str());
+    if (SUCCEEDED(hr)) hr = link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p));
+    if (SUCCEEDED(hr)) hr = file.p->Save(to_wide(lnk).c_str(), TRUE);
+    EXPECT_TRUE(SUCCEEDED(hr)) << "writing " << lnk;
+}
+
+void clean_registry() {
+    delete_key_tree(HKEY_CURRENT_USER, UNINSTALL_KEY);
+    delete_key_tree(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
+    delete_key_tree(HKEY_CURRENT_USER, VENDOR_KEY);
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Orlend Studio");  // only when empty
+}
+
+namespace {
+
+void remove_default_folder() {
+    std::error_code error;
+    fs::remove_all(path_from_utf8(PER_USER_DEFAULT), error);
+    fs::remove(path_from_utf8("C:\\Games"), error);  // only when empty
+}
+
+}  // namespace
+
+InstallSandbox::InstallSandbox() {
+    static std::atomic<int> counter{0};
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
+    root_ = join_path(to_utf8(temp), "install-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                         std::to_string(counter++));
+    create_folders(root_);
+    clean_registry();
+    remove_default_folder();
+}
+
+InstallSandbox::~InstallSandbox() {
+    clean_registry();
+    remove_default_folder();
+    std::error_code error;
+    fs::remove_all(path_from_utf8(root_), error);
+}
+
+std::string InstallSandbox::appdata() const { return join_path(root_, "AppData\\Roaming"); }
+std::string InstallSandbox::profile() const { return join_path(root_, "Profile"); }
+std::string InstallSandbox::program_files() const { return join_path(root_, "Program Files"); }
+std::string InstallSandbox::start_menu_folder() const {
+    return join_path(appdata(), "Microsoft\\Windows\\Start Menu\\Programs\\Вельмора");
+}
+std::string InstallSandbox::desktop_folder() const { return join_path(profile(), "Desktop"); }
+
+test::ProcessOptions InstallSandbox::options() const {
+    test::ProcessOptions options;
+    options.env["APPDATA"] = appdata();
+    options.env["USERPROFILE"] = profile();
+    options.env["ProgramFiles"] = program_files();
+    options.timeout_ms = 60000;
+    return options;
+}
+
+test::ProcessResult InstallSandbox::run(const std::vector<std::string>& args) const {
+    return test::run_process(test::installer_exe(), args, options());
+}
+
+}  // namespace tamrik::install_test

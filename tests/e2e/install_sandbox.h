@@ -1,0 +1,91 @@
+#pragma once
+// A sandbox for installations run end to end: its own APPDATA, USERPROFILE
+// and ProgramFiles folders for the installer, clean uninstall and vendor keys
+// before and after, and readers that show what Windows sees (files, registry
+// values with their raw bytes, shortcuts through the shell).
+//
+// Wine sets SystemDrive to "C:" in every process it starts, whatever the
+// parent passes, so the per-user default folder is the prefix's own
+// C:\Games\Tamrik Launcher; the sandbox removes it before and after.
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process_runner.h"
+
+namespace tamrik::install_test {
+
+inline constexpr const char* UNINSTALL_KEY =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora";
+inline constexpr const char* VENDOR_KEY = "Software\\Orlend Studio\\Velmora";
+inline constexpr const char* PER_USER_DEFAULT = "C:\\Games\\Tamrik Launcher";
+
+bool exists(const std::string& path);
+void create_folders(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+std::optional<std::string> read_file(const std::string& path);
+// Top-level names in the folder, sorted; empty when it cannot be listed.
+std::vector<std::string> list_folder(const std::string& folder);
+
+// The entries of the installer's embedded payload, by name.
+std::map<std::string, std::string> payload_entries();
+
+struct RegData {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> bytes;
+    friend bool operator==(const RegData&, const RegData&) = default;
+};
+// REG_SZ bytes as Windows stores them: UTF-16LE and one terminating NUL unit.
+RegData sz(const std::wstring& text);
+RegData dword(std::uint32_t value);
+// Every value of the key by name; absent when the key cannot be opened.
+std::optional<std::map<std::wstring, RegData>> read_key(HKEY root, const std::string& path);
+void delete_key_tree(HKEY root, const std::string& path);
+// The twelve values the installer writes for the folder.
+std::map<std::wstring, RegData> expected_uninstall_entry(const std::string& folder);
+
+struct Shortcut {
+    std::wstring path;
+    std::wstring working_directory;
+    std::wstring description;
+    std::wstring icon_path;
+    int icon_index = -1;
+    std::wstring arguments;
+    friend bool operator==(const Shortcut&, const Shortcut&) = default;
+};
+// Loaded through IPersistFile::Load and read back through IShellLinkW.
+std::optional<Shortcut> read_shortcut(const std::string& lnk);
+// What the installer writes for a target file.
+Shortcut expected_shortcut(const std::string& target);
+// A .lnk written through the shell, as an earlier version would have left it.
+void write_shortcut(const std::string& lnk, const std::string& target);
+
+class InstallSandbox {
+public:
+    InstallSandbox();
+    ~InstallSandbox();
+    InstallSandbox(const InstallSandbox&) = delete;
+    InstallSandbox& operator=(const InstallSandbox&) = delete;
+
+    const std::string& root() const { return root_; }
+    std::string appdata() const;
+    std::string profile() const;
+    std::string program_files() const;
+    std::string start_menu_folder() const;  // APPDATA\...\Programs\Вельмора
+    std::string desktop_folder() const;     // USERPROFILE\Desktop
+
+    // The sandbox's variables, for the installer's process.
+    test::ProcessOptions options() const;
+    test::ProcessResult run(const std::vector<std::string>& args) const;
+
+private:
+    std::string root_;
+};
+
+void clean_registry();
+
+}  // namespace tamrik::install_test
