@@ -37,6 +37,7 @@ BACKDROP_OVER_WINDOW = (5, 6, 7)          # (0,0,0,160) premultiplied over WINDO
 DONE_STEP = (72, 112, 148)                # ACCENT x 0.55 over the sidebar
 FUTURE_STEP = (50, 60, 83)                # (43,51,71,80) over the sidebar
 CLOSE_HOVER = (194, 44, 44)               # (192,42,42,224) over WINDOW
+MINIMIZE_HOVER = (37, 37, 40)             # white at 24/255 over WINDOW
 
 CLIENT_W, CLIENT_H = 720, 540
 NAV_H, TITLE_H, SIDEBAR_W = 64, 34, 220
@@ -229,6 +230,18 @@ class Wizard:
         for name in names:
             run(["xdotool", "key", name])
             self.settle(0.4)
+
+    def drag(self, x, y, dx, dy):
+        """Presses at a client point, moves by (dx, dy) in steps, releases."""
+        self.move(x, y)
+        run(["xdotool", "mousedown", "1"])
+        self.settle(0.3)
+        for step in range(1, 11):
+            run(["xdotool", "mousemove", str(self.x + x + dx * step // 10),
+                 str(self.y + y + dy * step // 10)])
+            time.sleep(0.05)
+        run(["xdotool", "mouseup", "1"])
+        self.settle()
 
     def close_request(self):
         send_close_request(self.window)
@@ -483,6 +496,19 @@ def driven_run(args, own_title_bar, result):
             wizard.move(CLIENT_W - 22, 8)
             got = wizard.pixel(wizard.shot(), CLIENT_W - 40, 4)
             check(near(got, CLOSE_HOVER, 4), f"hovered close button is {got}, expected {CLOSE_HOVER}")
+            wizard.move(CLIENT_W - 66, 8)
+            got = wizard.pixel(wizard.shot(), CLIENT_W - 84, 4)
+            check(near(got, MINIMIZE_HOVER, 4), f"hovered minimize button is {got}, expected {MINIMIZE_HOVER}")
+            # Dragging the title moves the window; the buttons do not drag.
+            before = (wizard.x, wizard.y)
+            wizard.drag(200, TITLE_H // 2, 50, 30)
+            wizard._read_geometry()
+            check((wizard.x, wizard.y) == (before[0] + 50, before[1] + 30),
+                  f"the title bar drag moved the window from {before} to {(wizard.x, wizard.y)}")
+            wizard.drag(CLIENT_W - 66, TITLE_H // 2, -60, 40)
+            wizard._read_geometry()
+            check((wizard.x, wizard.y) == (before[0] + 50, before[1] + 30),
+                  "a press on the minimize button does not drag the window")
             wizard.click(CLIENT_W - 22, TITLE_H // 2)  # title-bar close on Welcome
             wizard.expect_dialog(True, "the title-bar close shows the dialog")
             wizard.key("Escape")

@@ -157,7 +157,9 @@ void show_title_bar(WizardApp& app, ImVec2 size, WindowCommands& commands) {
     const bool minimize = ui::click_area("##minimize", button_size);
     const bool minimize_hovered = ImGui::IsItemHovered();
     ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-    if (minimize_hovered) ui::fill_premultiplied(painter, rect.Min, rect.Max, {255, 255, 255, 24});
+    // White at a tenth of cover: read as premultiplied bytes, (255,255,255,24)
+    // would add full white and hide the glyph.
+    if (minimize_hovered) painter->AddRectFilled(rect.Min, rect.Max, ui::rgba(255, 255, 255, 24));
     ImVec2 c = rect.GetCenter();
     painter->AddLine(ImVec2(c.x - ui::pt(6), c.y + ui::pt(0.5f)), ImVec2(c.x + ui::pt(6), c.y + ui::pt(0.5f)),
                      ui::col(minimize_hovered ? COLOR_TEXT : COLOR_MUTED), ui::pt(1.2f));

@@ -65,7 +65,11 @@ TEST(PaletteTest, TellsColoursThatAddLight) {
     EXPECT_TRUE(adds_light(PremulRgba{255, 255, 255, 24}));
     EXPECT_TRUE(adds_light(PremulRgba{184, 92, 80, 24}));
     EXPECT_FALSE(adds_light(PremulRgba{192, 42, 42, 224}));
-    EXPECT_FALSE(adds_light(multiply(COLOR_DANGER, 0.4f)));
+    // Scaling in linear light brightens the encoded channels past the alpha.
+    EXPECT_TRUE(adds_light(multiply(COLOR_ACCENT, 0.3f)));
+    EXPECT_TRUE(adds_light(multiply(COLOR_DANGER, 0.4f)));
+    EXPECT_FALSE(adds_light(multiply(COLOR_ACCENT, 0.55f)));
+    EXPECT_FALSE(adds_light(multiply(COLOR_BORDER, 0.6f)));
 }
 
 }  // namespace
