@@ -4,8 +4,11 @@
 // step costs the first time (loading CNG, entering COM), as in a real run.
 //
 //   phase_bench.exe DEST [--no-shortcuts]
-// prints one line: "phases verify=S extract=S folders=S register=S shortcuts=S
-// total=S" (seconds), exit code 0, or 1 with the error on standard error.
+// prints two lines, "phases ..." with the wall time of each step and
+// "phases_cpu ..." with this thread's processor time in it (user and kernel,
+// which a loaded machine inflates far less), both as "verify=S extract=S
+// folders=S register=S shortcuts=S total=S" in seconds; exit code 0, or 1 with
+// the error on standard error.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,6 +40,27 @@ double now_seconds() {
     return static_cast<double>(t.QuadPart) / frequency;
 }
 
+double thread_cpu_seconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    auto seconds = [](FILETIME t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// The wall and processor time at one point of the installation.
+struct Mark {
+    double wall = now_seconds();
+    double cpu = thread_cpu_seconds();
+};
+
+void print_phases(const char* label, const Mark (&m)[6], double Mark::*field) {
+    std::printf("%s verify=%.6f extract=%.6f folders=%.6f register=%.6f shortcuts=%.6f total=%.6f\n",
+                label, m[1].*field - m[0].*field, m[2].*field - m[1].*field, m[3].*field - m[2].*field,
+                m[4].*field - m[3].*field, m[5].*field - m[4].*field, m[5].*field - m[0].*field);
+}
+
 int fail(std::string_view step, const InstallError& error) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(step.size()), step.data(),
                  error_text(error).c_str());
@@ -54,9 +78,10 @@ int wmain(int argc, wchar_t** argv) {
     const bool shortcuts = argc == 2;
     const ProgressSink ignore = [](InstallEvent) {};
 
-    const double t0 = now_seconds();
+    Mark marks[6];
+    marks[0] = Mark{};
     if (auto verified = verify_payload(); !verified) return fail("verify", InstallError{verified.error()});
-    const double t1 = now_seconds();
+    marks[1] = Mark{};
 
     const TargetState before = inspect_target(target);
     if (auto prepared = prepare_target_dir(target, false); !prepared) return fail("prepare", prepared.error());
@@ -67,14 +92,14 @@ int wmain(int argc, wchar_t** argv) {
         rollback_extraction(target, before, journal);
         return fail("extract", extracted.error());
     }
-    const double t2 = now_seconds();
+    marks[2] = Mark{};
 
     for (std::string_view name : DATA_FOLDER_NAMES) (void)create_folders(join_path(target, name));
-    const double t3 = now_seconds();
+    marks[3] = Mark{};
 
     if (auto registered = register_uninstall(target, false); !registered)
         return fail("register", InstallError{registered.error()});
-    const double t4 = now_seconds();
+    marks[4] = Mark{};
 
     if (shortcuts) {
         if (auto made = create_start_menu_shortcut(join_path(target, LAUNCHER_EXE_NAME)); !made)
@@ -82,9 +107,9 @@ int wmain(int argc, wchar_t** argv) {
         if (auto made = create_uninstall_shortcut(join_path(target, UNINSTALLER_EXE_NAME)); !made)
             return fail("shortcuts", InstallError{made.error()});
     }
-    const double t5 = now_seconds();
+    marks[5] = Mark{};
 
-    std::printf("phases verify=%.6f extract=%.6f folders=%.6f register=%.6f shortcuts=%.6f total=%.6f\n",
-                t1 - t0, t2 - t1, t3 - t2, t4 - t3, t5 - t4, t5 - t0);
+    print_phases("phases", marks, &Mark::wall);
+    print_phases("phases_cpu", marks, &Mark::cpu);
     return 0;
 }

@@ -19,12 +19,13 @@ import sys
 MIB = 1024 * 1024
 
 
-def rounds(raw):
+def rounds(raw, cpu=False):
+    """Per round, each contender's wall time, or with cpu its user + system time."""
     out = []
     for path in sorted(glob.glob(os.path.join(raw, "round-*.json"))):
         with open(path) as f:
             results = json.load(f)["results"]
-        out.append({r["command"]: r["times"][0] for r in results})
+        out.append({r["command"]: (r["user"] + r["system"]) if cpu else r["times"][0] for r in results})
     return out
 
 
@@ -42,12 +43,13 @@ def memory(raw):
             for name, v in peaks.items()}
 
 
-def phases(raw):
+def phases(raw, label):
     rows = []
     path = os.path.join(raw, "phases.txt")
     if os.path.exists(path):
         for line in open(path):
-            rows.append({k: float(v) for k, v in re.findall(r"(\w+)=([0-9.]+)", line)})
+            if line.split(" ", 1)[0] == label:
+                rows.append({k: float(v) for k, v in re.findall(r"(\w+)=([0-9.]+)", line)})
     return rows
 
 
@@ -120,6 +122,24 @@ def main():
     print(ratio_line("gui floor / console floor", per_round(lambda r: r["gui-floor"] / r["console-floor"])))
     print()
 
+    # Processor time is what a loaded machine inflates least; Wine's server
+    # process and the desktop are not in it.
+    cpu = rounds(raw, cpu=True)
+    print("### Processor time of the process (user + system), median of the rounds (ms)")
+    print()
+    print("| contender | CPU | above console floor |")
+    print("|---|---:|---:|")
+    for name in [n for n in order if n in names]:
+        above_text = "" if name in ("console-floor", "sha256sum", "unzip") else \
+            ms(statistics.median(r[name] - r["console-floor"] for r in cpu))
+        print(f"| {name} | {ms(statistics.median(r[name] for r in cpu))} | {above_text} |")
+    print()
+    cpu_ratio = [(r["ours"] - r["console-floor"]) / (r["plain-job"] - r["console-floor"]) for r in cpu]
+    print(f"CPU above the floor, ours / plain job, per round: median {statistics.median(cpu_ratio):.2f}; "
+          f"ours / peer (default): {statistics.median(r['ours'] / r['peer-default'] for r in cpu):.2f}; "
+          f"ours / peer (solid LZMA): {statistics.median(r['ours'] / r['peer-lzma'] for r in cpu):.2f}.")
+    print()
+
     peaks = memory(raw)
     if peaks:
         release_peaks = memory(release_raw) if release_raw else {}
@@ -149,14 +169,17 @@ def main():
                       f"payload; target ± 2 MiB: {'met' if abs(growth) <= 2 else 'MISSED'}.")
             print()
 
-    rows = phases(raw)
+    rows = phases(raw, "phases")
+    cpu_rows = phases(raw, "phases_cpu")
     if rows:
         print(f"### Phases inside the installer's engine, median of {len(rows)} processes (ms)")
         print()
-        print("| verify | extract | data folders | register | shortcuts | total |")
-        print("|---:|---:|---:|---:|---:|---:|")
+        print("| time | verify | extract | data folders | register | shortcuts | total |")
+        print("|---|---:|---:|---:|---:|---:|---:|")
         keys = ["verify", "extract", "folders", "register", "shortcuts", "total"]
-        print("| " + " | ".join(ms(statistics.median(r[k] for r in rows)) for k in keys) + " |")
+        print("| wall | " + " | ".join(ms(statistics.median(r[k] for r in rows)) for k in keys) + " |")
+        if cpu_rows:
+            print("| thread CPU | " + " | ".join(ms(statistics.median(r[k] for r in cpu_rows)) for k in keys) + " |")
         verify = statistics.median(r["verify"] for r in rows)
         extract = statistics.median(r["extract"] for r in rows)
         print()
