@@ -449,6 +449,8 @@ def installer_in_system_frame(args):
     wizard = Wizard(args.installer, [], args.screens, "installer")
     try:
         expect_frame(wizard, wizard.expect_steps(0))
+        icon = run(["xprop", "-id", str(wizard.window), "_NET_WM_ICON"]).stdout.decode()
+        check("Icon (128 x 128)" in icon, "the window carries the 128 x 128 icon")
         expect_dialog_rules(wizard)
 
         # Keyboard only: Tab to the cancel link, Tab to Next, Enter presses it.

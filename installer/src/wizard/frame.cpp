@@ -97,7 +97,7 @@ bool styled_button(const char* id, std::string_view label, const ButtonLook& loo
     ui::paint_text(painter, rect.GetCenter(), ui::Anchor::CenterCenter, label, look.label_size,
                    ui::col(faded(look.label_color, alpha)));
     if (enabled) {
-        ui::focus_frame();
+        ui::focus_frame(look.rounding);
         if (hovered) ui::pointing_hand();
     }
     return clicked && enabled;

@@ -153,9 +153,11 @@ bool click_area(const char* id, ImVec2 size) {
     return clicked;
 }
 
-void focus_frame() {
+void focus_frame(float rounding) {
     const ImGuiContext& g = *GImGui;
+    if (rounding >= 0.0f) ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, pt(rounding));
     ImGui::RenderNavHighlight(g.LastItemData.Rect, g.LastItemData.ID);
+    if (rounding >= 0.0f) ImGui::PopStyleVar();
 }
 
 }  // namespace tamrik::ui

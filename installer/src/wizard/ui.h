@@ -101,8 +101,9 @@ void pointing_hand();
 // the mouse or from the keyboard (Tab to focus, Space or Enter to press). It
 // draws the keyboard focus frame while focused. True in the frame it is clicked.
 bool click_area(const char* id, ImVec2 size);
-// The keyboard focus frame around the last item, for items painted by hand.
-void focus_frame();
+// The keyboard focus frame around the last item, for items painted by hand;
+// `rounding` in points follows the item's corners (the style's when negative).
+void focus_frame(float rounding = -1.0f);
 
 // Images by identifier. The product image is registered by the frame every
 // frame under FAVICON_URI; a page only paints it.
