@@ -36,11 +36,11 @@ void show_error_box(const std::string& text) {
     ImGui::Dummy(box_size);
     const ImRect box(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     ImDrawList* painter = ImGui::GetWindowDrawList();
-    // The fill is given as premultiplied bytes as they stand.
-    painter->AddRectFilled(box.Min, box.Max, ui::rgba(184, 92, 80, 24), ui::pt(6));
+    // The fill is given as premultiplied bytes as they stand: it adds light.
+    ui::fill_premultiplied(painter, box.Min, box.Max, PremulRgba{184, 92, 80, 24}, ui::pt(6));
     const ImVec2 half(ui::pt(0.5f), ui::pt(0.5f));
-    painter->AddRect(box.Min + half, box.Max - half, ui::col(multiply(COLOR_DANGER, 0.4f)),
-                     ui::pt(6), 0, ui::pt(1));
+    ui::stroke_premultiplied(painter, box.Min + half, box.Max - half, multiply(COLOR_DANGER, 0.4f),
+                             ui::pt(6), ui::pt(1));
     ImFont* font = ui::font(11);
     painter->AddText(font, font->FontSize, box.Min + ImVec2(margin, margin),
                      ui::col(COLOR_ERROR_TEXT), text.data(), text.data() + text.size(), wrap_width);

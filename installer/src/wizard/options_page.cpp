@@ -146,9 +146,9 @@ void show_options_page(WizardApp& app) {
     ui::gap(22);
     // A painted rule; it takes no space of its own.
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddRectFilled(
-        at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + px(1)),
-        ui::col(multiply(COLOR_BORDER, 0.6f)));
+    ui::fill_premultiplied(ImGui::GetWindowDrawList(), at,
+                           ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + px(1)),
+                           multiply(COLOR_BORDER, 0.6f));
     ui::gap(18);
     ui::label("Дополнительные параметры", 13, COLOR_BODY);
     ui::gap(10);

@@ -19,7 +19,7 @@ void paint_check_box(ImDrawList* painter, const ImRect& area, bool checked, floa
     const float border = ui::pt(1.5f);
     const ImVec2 half(border * 0.5f, border * 0.5f);
     if (checked) {
-        painter->AddRectFilled(area.Min, area.Max, ui::col(multiply(COLOR_ACCENT, 0.3f)),
+        ui::fill_premultiplied(painter, area.Min, area.Max, multiply(COLOR_ACCENT, 0.3f),
                                ui::pt(rounding));
     }
     painter->AddRect(area.Min + half, area.Max - half,

@@ -40,7 +40,7 @@ void show_version_badge() {
     ImGui::Dummy(text_size + margin * 2);
     const ImRect badge(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     ImDrawList* painter = ImGui::GetWindowDrawList();
-    painter->AddRectFilled(badge.Min, badge.Max, ui::col(multiply(COLOR_ACCENT, 0.15f)), ui::pt(12));
+    ui::fill_premultiplied(painter, badge.Min, badge.Max, multiply(COLOR_ACCENT, 0.15f), ui::pt(12));
     ui::paint_text(painter, badge.Min + margin, ui::Anchor::LeftTop, text, 11,
                    ui::col(COLOR_ACCENT_LIGHT));
 }

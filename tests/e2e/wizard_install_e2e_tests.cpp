@@ -1,0 +1,267 @@
+// Installations through the wizard's window with real input: the installer
+// runs with the sandbox's folders in its environment while the driver
+// (tests/gui/wizard_install_driver.py) clicks and types through it under the
+// X server of the run; afterwards the test checks what Windows sees: files,
+// the uninstall entry, the remembered folder, the shortcuts, and the launcher
+// process the Finish button started.
+#include <windows.h>
+
+#include <tlhelp32.h>
+#include <winternl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "install_sandbox.h"
+#include "text.h"
+#include "unix_side.h"
+
+namespace tamrik {
+namespace {
+
+using namespace install_test;
+
+// The Unix side of the run: the X display and the driver, or why the test cannot run.
+std::optional<std::string> unusable_reason() {
+    if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) return "no X display";
+    if (!test::unix_path("C:\\")) return "not running under Wine";
+    return std::nullopt;
+}
+
+std::string windows_path_of_unix(const std::string& unix) {
+    std::string path = "Z:" + unix;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+std::string screens_folder() {
+    const std::string folder = test::bin_dir() + "..\\gui-screens";
+    create_folders(folder);
+    return *test::unix_path(folder);
+}
+
+test::ProcessResult run_driver(const std::string& scenario, const std::string& folder = {}) {
+    test::ProcessOptions options;
+    options.timeout_ms = 180000;
+    return test::run_process(windows_path_of_unix("/usr/bin/python3"),
+                             {TAMRIK_GUI_INSTALL_DRIVER, "--scenario", scenario, "--screens",
+                              screens_folder(), "--folder", folder},
+                             options);
+}
+
+// The installer's window, open while the driver works on it.
+class WizardProcess {
+public:
+    explicit WizardProcess(const InstallSandbox& box) {
+        test::ProcessOptions options = box.options();
+        options.timeout_ms = 180000;
+        thread_ = std::thread([this, options] { result_ = test::run_process(test::installer_exe(), {}, options); });
+    }
+    WizardProcess(const WizardProcess&) = delete;
+    WizardProcess& operator=(const WizardProcess&) = delete;
+    ~WizardProcess() {
+        if (thread_.joinable()) thread_.join();
+    }
+    const test::ProcessResult& wait() {
+        if (thread_.joinable()) thread_.join();
+        return result_;
+    }
+
+private:
+    test::ProcessResult result_;
+    std::thread thread_;
+};
+
+// What Windows knows of a running launcher.
+struct LauncherProcess {
+    DWORD id = 0;
+    std::wstring image;
+    std::wstring current_directory;
+    std::wstring command_line;
+};
+
+std::optional<std::wstring> read_remote_string(HANDLE process, std::uintptr_t address) {
+    struct {
+        USHORT length;
+        USHORT maximum_length;
+        ULONG padding;
+        ULONG64 buffer;
+    } text{};
+    if (!ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), &text, sizeof text, nullptr))
+        return std::nullopt;
+    std::wstring value(text.length / sizeof(wchar_t), L'\0');
+    if (!ReadProcessMemory(process, reinterpret_cast<LPCVOID>(text.buffer), value.data(),
+                           text.length, nullptr))
+        return std::nullopt;
+    return value;
+}
+
+// The current directory and command line from the process parameters block
+// (64-bit layout: the block's address at PEB+0x20, CurrentDirectory.DosPath
+// at +0x38, CommandLine at +0x70).
+void read_process_parameters(HANDLE process, LauncherProcess& into) {
+    using QueryFn = LONG(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QueryFn>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic{};
+    if (query == nullptr || query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
+        return;
+    std::uintptr_t parameters = 0;
+    if (!ReadProcessMemory(process, reinterpret_cast<const char*>(basic.PebBaseAddress) + 0x20,
+                           &parameters, sizeof parameters, nullptr))
+        return;
+    into.current_directory = read_remote_string(process, parameters + 0x38).value_or(L"");
+    into.command_line = read_remote_string(process, parameters + 0x70).value_or(L"");
+}
+
+std::vector<LauncherProcess> running_launchers() {
+    std::vector<LauncherProcess> found;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, L"VelmoraLauncher.exe") != 0) continue;
+        LauncherProcess launcher{entry.th32ProcessID, {}, {}, {}};
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
+                                     entry.th32ProcessID);
+        if (process != nullptr) {
+            wchar_t image[MAX_PATH * 4];
+            DWORD size = static_cast<DWORD>(std::size(image));
+            if (QueryFullProcessImageNameW(process, 0, image, &size)) launcher.image.assign(image, size);
+            read_process_parameters(process, launcher);
+            CloseHandle(process);
+        }
+        found.push_back(launcher);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+std::optional<LauncherProcess> launcher_from(const std::string& folder, std::chrono::seconds wait) {
+    const std::wstring image = to_wide(join_path(folder, "VelmoraLauncher.exe"));
+    const auto give_up = std::chrono::steady_clock::now() + wait;
+    do {
+        for (const auto& launcher : running_launchers()) {
+            if (_wcsicmp(launcher.image.c_str(), image.c_str()) == 0) return launcher;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < give_up);
+    return std::nullopt;
+}
+
+// Ends a launcher this test made the wizard start.
+void end_process(DWORD id) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+    if (process == nullptr) return;
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+}
+
+void expect_installation(const InstallSandbox& box, const std::string& folder) {
+    EXPECT_EQ(list_folder(folder),
+              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe"}));
+    auto payload = payload_entries();
+    EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), payload["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_file(join_path(folder, "uninstall.exe")), payload["uninstall.exe"]);
+
+    // Per user, as the wizard always installs.
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(folder));
+    EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
+
+    const std::string menu = box.start_menu_folder();
+    EXPECT_EQ(list_folder(menu), (std::vector<std::string>{"Вельмора Лаунчер.lnk", "Удалить Вельмора.lnk"}));
+    EXPECT_EQ(read_shortcut(join_path(menu, "Вельмора Лаунчер.lnk")),
+              expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
+    EXPECT_EQ(read_shortcut(join_path(menu, "Удалить Вельмора.lnk")),
+              expected_shortcut(join_path(folder, "uninstall.exe")));
+    // The desktop box starts checked.
+    EXPECT_EQ(read_shortcut(join_path(box.desktop_folder(), "Вельмора.lnk")),
+              expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
+}
+
+void expect_remembered(const std::string& folder) {
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY),
+              (std::map<std::wstring, RegData>{{L"LastInstallPath", sz(to_wide(folder))}}));
+}
+
+class WizardInstallE2eTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const auto reason = unusable_reason()) GTEST_SKIP() << *reason;
+    }
+};
+
+TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenTheNextRunRemembersIt) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Typed\\Tamrik Launcher");
+
+    std::optional<LauncherProcess> launcher;
+    {
+        WizardProcess wizard(box);
+        // Spaces around the typed folder are not part of the folder used or remembered.
+        const auto driven = run_driver("install", "  " + folder + " ");
+        EXPECT_EQ(driven.exit_code, 0u) << driven.out << driven.err;
+        // The launcher shares the wizard's standard handles, the test's pipes
+        // among them: it ends before the wizard's output can be read to its end.
+        launcher = launcher_from(folder, std::chrono::seconds(20));
+        if (launcher) end_process(launcher->id);
+        const auto& result = wizard.wait();
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_code, 0u) << result.err;
+    }
+    expect_installation(box, folder);
+    expect_remembered(folder);
+
+    ASSERT_TRUE(launcher.has_value()) << "no launcher process started from " << folder;
+    EXPECT_EQ(launcher->current_directory, to_wide(folder) + L"\\");
+    EXPECT_EQ(launcher->command_line, L"\"" + to_wide(join_path(folder, "VelmoraLauncher.exe")) + L"\"");
+
+    // The next run starts with the remembered folder in the field: installing
+    // without touching it puts the product there again.
+    std::error_code error;
+    std::filesystem::remove_all(path_from_utf8(folder), error);
+    ASSERT_FALSE(exists(folder));
+    std::optional<LauncherProcess> unexpected;
+    {
+        WizardProcess wizard(box);
+        const auto driven = run_driver("remembered");
+        EXPECT_EQ(driven.exit_code, 0u) << driven.out << driven.err;
+        unexpected = launcher_from(folder, std::chrono::seconds(3));
+        if (unexpected) end_process(unexpected->id);
+        const auto& result = wizard.wait();
+        EXPECT_EQ(result.exit_code, 0u) << result.err;
+    }
+    EXPECT_EQ(list_folder(folder),
+              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe"}));
+    expect_remembered(folder);
+    // The launch box was cleared: "Готово" started nothing.
+    EXPECT_FALSE(unexpected.has_value()) << "a launcher started with the launch box cleared";
+}
+
+TEST_F(WizardInstallE2eTests, FailedInstallationShowsFailedAndGoesBackToOptions) {
+    InstallSandbox box;
+    // A file stands where the folder must be.
+    const std::string blocked = join_path(box.root(), "Blocked");
+    write_file(blocked, "not a folder");
+    {
+        WizardProcess wizard(box);
+        const auto driven = run_driver("failing", blocked);
+        EXPECT_EQ(driven.exit_code, 0u) << driven.out << driven.err;
+        const auto& result = wizard.wait();
+        EXPECT_EQ(result.exit_code, 0u) << result.err;
+    }
+    EXPECT_EQ(read_file(blocked), "not a folder");
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+    EXPECT_FALSE(exists(box.start_menu_folder()));
+    // The folder is remembered when the installation starts, whatever its outcome.
+    expect_remembered(blocked);
+}
+
+}  // namespace
+}  // namespace tamrik
