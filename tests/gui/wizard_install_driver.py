@@ -127,9 +127,11 @@ def type_folder(wizard, text):
 
 
 def walk_to_options(wizard):
-    wizard.expect_steps(0)
+    wizard.save(wizard.expect_steps(0), "welcome")
     wizard.click_nav(0)  # "Далее  »"
-    wizard.click(*wizard.license_box(wizard.expect_steps(1)))
+    shot = wizard.expect_steps(1)
+    wizard.save(shot, "license")
+    wizard.click(*wizard.license_box(shot))
     wizard.click_nav(0)
     return wizard.expect_steps(2)
 
