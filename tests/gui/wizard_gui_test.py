@@ -76,24 +76,81 @@ def unix_to_windows(path):
 
 # --- X side -------------------------------------------------------------------
 
-class Shot:
-    """One capture of the whole screen, read as RGB."""
+class _XImageFuncs(ctypes.Structure):
+    _fields_ = [("create_image", ctypes.c_void_p), ("destroy_image", ctypes.c_void_p),
+                ("get_pixel", ctypes.c_void_p), ("put_pixel", ctypes.c_void_p),
+                ("sub_image", ctypes.c_void_p), ("add_pixel", ctypes.c_void_p)]
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+                ("blue_mask", ctypes.c_ulong), ("obdata", ctypes.c_void_p), ("f", _XImageFuncs)]
+
+
+class _Screen:
+    """One connection to the X server for reading the screen."""
 
     def __init__(self):
-        data = run(["import", "-window", "root", "-depth", "8", "ppm:-"]).stdout
-        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-        self.width, self.height = int(header.group(1)), int(header.group(2))
-        self.pixels = data[header.end():]
-        self.ppm = data
+        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + \
+            [ctypes.POINTER(ctypes.c_ulong)] + [ctypes.POINTER(ctypes.c_int)] * 2 + \
+            [ctypes.POINTER(ctypes.c_uint)] * 4
+        self.x11 = x11
+        self.display = x11.XOpenDisplay(None)
+        check(self.display, "cannot open the X display")
+        self.root = x11.XDefaultRootWindow(self.display)
+        root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        x11.XGetGeometry(self.display, self.root, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                         ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth))
+        self.width, self.height = w.value, h.value
+
+    def capture(self):
+        """The screen as rows of 4-byte BGRX pixels, and the row length."""
+        image = self.x11.XGetImage(self.display, self.root, 0, 0, self.width, self.height,
+                                   0xFFFFFFFF, 2)  # all planes, ZPixmap
+        check(image and image.contents.bits_per_pixel == 32, "the screen cannot be read")
+        row = image.contents.bytes_per_line
+        data = ctypes.string_at(image.contents.data, row * self.height)
+        destroy = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(_XImage))(image.contents.f.destroy_image)
+        destroy(image)
+        return data, row
+
+
+_screen = None
+
+
+class Shot:
+    """One capture of the whole screen."""
+
+    def __init__(self):
+        global _screen
+        if _screen is None:
+            _screen = _Screen()
+        self.width, self.height = _screen.width, _screen.height
+        self.data, self.row = _screen.capture()
 
     def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.pixels[i:i + 3])
+        i = y * self.row + x * 4
+        return (self.data[i + 2], self.data[i + 1], self.data[i])
 
     def save(self, path, x, y, w, h):
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        subprocess.run(["convert", "ppm:-", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path],
-                       input=self.ppm, check=True)
+        subprocess.run(["convert", "-size", f"{self.row // 4}x{self.height}", "-depth", "8",
+                        "bgra:-", "-alpha", "off", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path],
+                       input=self.data, check=True)
 
 
 def send_close_request(window_id):
@@ -192,7 +249,7 @@ class Wizard:
         self.out.seek(0)
         return self.out.read().decode(errors="replace")
 
-    def settle(self, seconds=0.6):
+    def settle(self, seconds=0.25):
         time.sleep(seconds)
 
     def shot(self):
@@ -207,7 +264,7 @@ class Wizard:
                 return shot
             if time.time() > deadline:
                 raise Failure(what)
-            time.sleep(0.25)
+            time.sleep(0.1)
 
     def pixel(self, shot, x, y):
         """A pixel of the client area."""
@@ -219,7 +276,7 @@ class Wizard:
 
     def move(self, x, y):
         run(["xdotool", "mousemove", "--sync", str(self.x + x), str(self.y + y)])
-        self.settle(0.3)
+        self.settle(0.15)
 
     def click(self, x, y):
         self.move(x, y)
@@ -229,7 +286,7 @@ class Wizard:
     def key(self, *names):
         for name in names:
             run(["xdotool", "key", name])
-            self.settle(0.4)
+            self.settle(0.3)
 
     def drag(self, x, y, dx, dy):
         """Presses at a client point, moves by (dx, dy) in steps, releases."""
@@ -241,7 +298,7 @@ class Wizard:
                  str(self.y + y + dy * step // 10)])
             time.sleep(0.05)
         run(["xdotool", "mouseup", "1"])
-        self.settle()
+        self.settle(0.6)
 
     def close_request(self):
         send_close_request(self.window)
@@ -406,7 +463,7 @@ def walk_first_pages(wizard, screens_done):
           f"License offers a waiting Next and Back: {wizard.nav_buttons(shot)}")
     wizard.save(shot, "license")
     wizard.click_nav(0)  # not accepted yet: nothing happens
-    wizard.settle()
+    wizard.settle(0.8)
     wizard.expect_steps(1)
 
     wizard.click_nav(1)  # "«  Назад"
@@ -431,7 +488,7 @@ def expect_dialog_rules(wizard):
     shot = wizard.expect_dialog(True, "Escape opens the cancel dialog")
     wizard.save(shot, "dialog")
     wizard.click(CLIENT_W - 28 - 55, CLIENT_H - NAV_H // 2)  # Next, behind the backdrop
-    wizard.settle()
+    wizard.settle(0.8)
     check(wizard.dialog_shown(wizard.shot()), "a click behind the backdrop leaves the dialog")
     wizard.key("Escape")
     shot = wizard.expect_dialog(False, "a second Escape closes the dialog")
