@@ -37,6 +37,8 @@ add_library(imgui STATIC
 target_include_directories(imgui SYSTEM PUBLIC "${IMGUI_DIR}" "${IMGUI_DIR}/backends"
   "${IMGUI_DIR}/misc/cpp")
 target_compile_options(imgui PRIVATE -w)
+# No gamepads: the window backend would otherwise load XInput at start.
+target_compile_definitions(imgui PRIVATE IMGUI_IMPL_WIN32_DISABLE_GAMEPAD)
 
 # stb_image (Debian's libstb-dev).
 add_library(stb_headers INTERFACE)
