@@ -560,7 +560,7 @@ def driven_run(args, own_title_bar, result):
             check(near(got, MINIMIZE_HOVER, 4), f"hovered minimize button is {got}, expected {MINIMIZE_HOVER}")
             # Dragging the title moves the window; the buttons do not drag.
             before = (wizard.x, wizard.y)
-            wizard.drag(200, TITLE_H // 2, 50, 30)
+            wizard.drag(60, TITLE_H // 2, 50, 30)  # on the title text
             wizard._read_geometry()
             check((wizard.x, wizard.y) == (before[0] + 50, before[1] + 30),
                   f"the title bar drag moved the window from {before} to {(wizard.x, wizard.y)}")

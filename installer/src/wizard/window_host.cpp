@@ -286,6 +286,7 @@ FrameInput WindowHost::State::frame_input() {
 }
 
 void WindowHost::State::draw_frame() {
+    logger_for("window")->trace("frame");
     if (fonts_dirty && !rebuild_fonts()) {
         logger_for("gl")->error("the font atlas could not be rebuilt");
         fonts_dirty = false;  // keep the previous atlas
