@@ -7,8 +7,9 @@
 namespace tamrik {
 
 // The entry name itself when it stays inside the target folder; nothing for a
-// name with NUL, a drive or share prefix, a leading separator, or a ".." that
-// climbs above the folder. "/" and "\" both separate.
+// name with NUL, a drive or share prefix, a leading separator, a ".." that
+// climbs above the folder, or a part that Windows opens as a device (NUL,
+// CON, COM1.txt, ...). "/" and "\" both separate.
 std::optional<std::string> safe_relative_path(std::string_view name);
 
 // A name ending in "/" or "\" stands for a folder.

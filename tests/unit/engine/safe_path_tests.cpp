@@ -24,6 +24,20 @@ TEST(SafePathTests, NamesInsideTheFolderAreKeptAsWritten) {
         EXPECT_EQ(safe_relative_path(name), name) << name;
 }
 
+// Windows opens these as devices wherever they stand: the data would go to a
+// serial port or nowhere, not into the folder.
+TEST(SafePathTests, DeviceNamesHaveNone) {
+    for (const std::string& name :
+         {"NUL"s, "nul"s, "CON"s, "PRN"s, "AUX"s, "COM1"s, "com9"s, "LPT1"s, "COM0"s, "CONIN$"s,
+          "CONOUT$"s, "NUL.txt"s, "aux.tar.gz"s, "COM1 "s, "COM1 .log"s, "LPT2:"s, "sub/NUL"s,
+          "sub\\com3.bin"s, "NUL/x"s, "COM\xC2\xB9"s, "lpt\xC2\xB3.txt"s})
+        EXPECT_EQ(safe_relative_path(name), std::nullopt) << name;
+    for (const std::string& name :
+         {"NULL"s, "CONSOLE.txt"s, "COM10"s, "LPT"s, "COM"s, "xcon"s, "aux_"s, "nul_x/a"s,
+          "sub/CONFIG.SYS"s, "COMA"s})
+        EXPECT_EQ(safe_relative_path(name), name) << name;
+}
+
 TEST(SafePathTests, FolderEntriesEndWithASeparator) {
     EXPECT_TRUE(is_folder_entry_name("sub/"));
     EXPECT_TRUE(is_folder_entry_name("sub\\"));

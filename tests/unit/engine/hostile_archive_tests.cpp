@@ -1,0 +1,303 @@
+// Archives that no honest writer makes, run through the extraction steps in
+// the pipeline's order into a target inside a sandbox: every entry name that
+// tries to leave the target, broken structure and broken data. Each ends with
+// its exact error or the skip, and nothing appears outside the target: not in
+// the sandbox, not in any folder above the target, not at a drive root.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <variant>
+
+#include "engine/error_text.h"
+#include "engine/extraction.h"
+#include "system/win_error.h"
+#include "temp_folder.h"
+#include "text.h"
+#include "zip_fixture.h"
+
+namespace tamrik {
+namespace {
+
+using test::Bytes;
+using test::Method;
+using test::ZipFixture;
+
+// relative path -> content; folders end with "/", links with "@".
+using Tree = std::map<std::string, std::string>;
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path_from_utf8(path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_text(const std::string& path, std::string_view text) {
+    std::filesystem::create_directories(path_from_utf8(path).parent_path());
+    std::ofstream out(path_from_utf8(path), std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Listed with the system's calls; links are shown, not entered.
+void read_tree_into(const std::string& root, const std::string& prefix, Tree& tree) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(to_wide(join_path(join_path(root, prefix), "*")).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = to_utf8(data.cFileName);
+        if (name == "." || name == "..") continue;
+        const std::string relative = prefix.empty() ? name : prefix + "\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            tree[relative + "@"] = "";
+        } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            tree[relative + "/"] = "";
+            read_tree_into(root, relative, tree);
+        } else {
+            tree[relative] = read_text(join_path(root, relative));
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+Tree read_tree(const std::string& root) {
+    Tree tree;
+    read_tree_into(root, "", tree);
+    return tree;
+}
+
+Tree without_prefix(Tree tree, const std::string& prefix) {
+    std::erase_if(tree, [&](const auto& entry) { return entry.first.starts_with(prefix); });
+    return tree;
+}
+
+bool exists(const std::string& path) {
+    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Every folder from the path's parent up to its drive root.
+std::vector<std::string> ancestors(std::string path) {
+    std::vector<std::string> out;
+    for (;;) {
+        const std::size_t cut = path.find_last_of('\\');
+        if (cut == std::string::npos || cut < 2) break;
+        path.resize(cut);
+        out.push_back(path.size() == 2 ? path + "\\" : path);
+    }
+    return out;
+}
+
+// The name every escaping entry carries, so its landing place can be searched.
+constexpr const char* ESCAPE = "escaped-by-archive.txt";
+
+// Where an escaping entry could land outside the sandbox: the folders above
+// the target and the roots of the drives Wine maps (Z: is the Linux root).
+std::vector<std::string> escape_landing_places(const std::string& target) {
+    std::vector<std::string> places;
+    for (const std::string& folder : ancestors(target)) places.push_back(join_path(folder, ESCAPE));
+    for (const char* root : {"C:\\", "Z:\\", "Z:\\tmp\\", "C:\\users\\", "C:\\windows\\"})
+        places.push_back(std::string(root) + ESCAPE);
+    return places;
+}
+
+// Byte edits of the structures no writer would produce. Offsets are those of
+// the published ZIP format.
+std::size_t find_signature(const Bytes& bytes, std::string_view signature, int nth = 0) {
+    const std::string text = test::to_string(bytes);
+    std::size_t at = text.find(signature);
+    for (int i = 0; i < nth && at != std::string::npos; ++i) at = text.find(signature, at + 4);
+    if (at == std::string::npos) throw std::runtime_error("signature not found");
+    return at;
+}
+void put16(Bytes& bytes, std::size_t at, std::uint16_t value) {
+    bytes.at(at) = std::byte(value & 0xFF);
+    bytes.at(at + 1) = std::byte(value >> 8);
+}
+void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + i) = std::byte((value >> (8 * i)) & 0xFF);
+}
+constexpr std::string_view LOCAL = "PK\x03\x04";
+constexpr std::string_view CENTRAL = "PK\x01\x02";
+constexpr std::string_view END = "PK\x05\x06";
+
+// Sizes of an entry as both headers declare them.
+void set_sizes(Bytes& bytes, int entry, std::optional<std::uint32_t> compressed, std::uint32_t uncompressed) {
+    const std::size_t local = find_signature(bytes, LOCAL, entry);
+    const std::size_t central = find_signature(bytes, CENTRAL, entry);
+    if (compressed) {
+        put32(bytes, local + 18, *compressed);
+        put32(bytes, central + 20, *compressed);
+    }
+    put32(bytes, local + 22, uncompressed);
+    put32(bytes, central + 24, uncompressed);
+}
+void set_entry_count(Bytes& bytes, std::uint16_t count) {
+    const std::size_t end = bytes.size() - 22;  // no archive comment
+    if (test::to_string(bytes).substr(end, 4) != END) throw std::runtime_error("no end record");
+    put16(bytes, end + 8, count);
+    put16(bytes, end + 10, count);
+}
+
+std::string io_text(DWORD code) { return error_text(InstallError{OsError::from_code(code)}); }
+
+struct Case {
+    std::string name;
+    std::function<Bytes()> archive;
+    // Exactly one of the two: the error text, or what the target then holds.
+    std::optional<std::string> error;
+    std::optional<Tree> inside;
+};
+
+class HostileArchiveTests : public ::testing::Test {
+protected:
+    // Someone's files around the target, which nothing may touch.
+    const Tree USER_FILES = {
+        {"Documents/", ""}, {"Documents\\notes.txt", "my notes"},
+        {"Games/", ""},     {"Games\\sibling.txt", "next to the target"},
+        {"Games\\deep\\er\\other game.txt", "beside the target"},
+        {"top.txt", "at the top of the sandbox"},
+    };
+
+    void run(const Case& c) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder sandbox;
+        for (const auto& [relative, content] : USER_FILES)
+            if (!relative.ends_with("/")) write_text(sandbox / relative, content);
+        const std::string target = sandbox / "Games\\deep\\er\\Tamrik Launcher";
+        const std::vector<std::string> landing = escape_landing_places(target);
+        for (const std::string& place : landing) ASSERT_FALSE(exists(place)) << place;
+        const Tree before = read_tree(sandbox.path());
+
+        const Bytes bytes = c.archive();
+        const TargetState state = inspect_target(target);
+        ASSERT_TRUE(prepare_target_dir(target, false));
+        std::optional<std::string> error;
+        auto archive = ZipArchive::open_memory(bytes);
+        if (!archive) {
+            error = error_text(InstallError{archive.error()});
+        } else {
+            ExtractionJournal journal;
+            const auto extracted = extract_archive(*archive, target, [](InstallEvent) {}, journal);
+            if (!extracted) {
+                error = error_text(extracted.error());
+                rollback_extraction(target, state, journal);
+            }
+        }
+        ++tried;
+
+        EXPECT_EQ(error, c.error);
+        if (c.inside) EXPECT_EQ(read_tree(target), *c.inside);
+        else if (!error) ADD_FAILURE() << "extracted: " << ::testing::PrintToString(read_tree(target));
+        // A failed extraction into a new folder takes the folder away again.
+        if (error && archive) EXPECT_FALSE(exists(target));
+
+        const Tree after = read_tree(sandbox.path());
+        const std::string target_prefix = "Games\\deep\\er\\Tamrik Launcher";
+        bool outside = without_prefix(after, target_prefix) != without_prefix(before, target_prefix);
+        EXPECT_FALSE(outside) << "written in the sandbox outside the target: "
+                              << ::testing::PrintToString(after);
+        for (const std::string& place : landing) {
+            if (!exists(place)) continue;
+            outside = true;
+            ADD_FAILURE() << "written outside the sandbox: " << place;
+            DeleteFileW(to_wide(place).c_str());
+        }
+        writes_outside += outside;
+    }
+
+    static inline int tried = 0;
+    static inline int writes_outside = 0;
+
+    static void TearDownTestSuite() {
+        std::printf("hostile archives tried: %d, with a write outside the target: %d\n", tried, writes_outside);
+    }
+};
+
+// A product-like first entry so a skip shows as a jump, then the hostile one.
+Bytes with_entry(const std::string& name, Method method = Method::Deflate) {
+    return ZipFixture().file("first.txt", "first").file(name, "hostile", method).bytes();
+}
+const Tree FIRST_ONLY = {{"first.txt", "first"}};
+
+TEST_F(HostileArchiveTests, NamesThatLeaveTheTargetAreSkipped) {
+    const std::string e = ESCAPE;
+    const std::vector<std::string> names = {
+        // relative, at every depth and through a folder that exists in the name
+        "../" + e, "../../" + e, "../../../" + e, "../../../../../../../../../../" + e,
+        "a/../../" + e, "a/b/../../../" + e, "./../" + e, "a/./../.././../" + e,
+        "..\\" + e, "..\\..\\..\\" + e, "a\\..\\..\\" + e,
+        // mixed separators
+        "a/..\\../" + e, "..\\/" + e, "a\\b/..\\..\\../" + e,
+        // a root
+        "/" + e, "\\" + e, "//" + e, "/../" + e, "\\..\\" + e,
+        // drive-absolute and drive-relative
+        "C:/" + e, "C:\\" + e, "C:" + e, "c:../" + e, "Z:/tmp/" + e, "z:\\" + e, "C:\\..\\" + e,
+        // network shares and device paths
+        "\\\\server\\share\\" + e, "//server/share/" + e, "\\\\?\\C:\\" + e, "\\\\.\\C:\\" + e,
+        "\\\\?\\UNC\\server\\share\\" + e, "\\??\\C:\\" + e, "//?/Z:/tmp/" + e,
+    };
+    for (const std::string& name : names)
+        run({name, [name] { return with_entry(name); }, std::nullopt, FIRST_ONLY});
+}
+
+// The reader turns a NUL inside a stored name into a space, so such a name
+// arrives without one and is judged by the other rules.
+TEST_F(HostileArchiveTests, NulInsideANameArrivesAsASpace) {
+    const auto with_nul = [](std::string name) {
+        return [name] {
+            Bytes bytes = with_entry(name);
+            std::string nul = name;
+            nul[nul.find('#')] = '\0';
+            EXPECT_EQ(test::replace_bytes(bytes, name, nul), 2);  // local and central header
+            return bytes;
+        };
+    };
+    run({"NUL then a climb", with_nul("ok#/../../" + std::string(ESCAPE)), std::nullopt, FIRST_ONLY});
+    run({"NUL inside", with_nul("inside#.txt"), std::nullopt,
+         Tree{{"first.txt", "first"}, {"inside .txt", "hostile"}}});
+}
+
+// Windows opens these as devices wherever they stand; under Wine as root
+// "COM1" is the machine's first serial port. They are skipped like a climb.
+TEST_F(HostileArchiveTests, DeviceNamesAreSkipped) {
+    for (const std::string name : {"CON", "NUL", "AUX.txt", "COM1", "LPT1.log", "CONIN$", "sub/NUL",
+                                   "prn.", "nul/inside.txt", "Com2 .bin"})
+        run({name, [name] { return with_entry(name); }, std::nullopt, FIRST_ONLY});
+}
+
+// Names the rule accepts but path handling rewrites: trailing dots and
+// blanks, runs of dots, stream names. Each fails or lands inside the target;
+// the outcomes are those of Wine, which keeps a colon as part of a name.
+TEST_F(HostileArchiveTests, NamesThePathHandlingRewritesStayInside) {
+    const std::string e = ESCAPE;
+    const Tree escape_inside = {{"first.txt", "first"}, {e, "hostile"}};
+    const std::vector<std::pair<std::string, std::variant<std::string, Tree>>> cases = {
+        {".. /" + e, io_text(ERROR_PATH_NOT_FOUND)},
+        {"... /" + e, io_text(ERROR_PATH_NOT_FOUND)},
+        {". ./" + e, io_text(ERROR_PATH_NOT_FOUND)},
+        {".. ./" + e, io_text(ERROR_PATH_NOT_FOUND)},
+        {"sub ./" + e, io_text(ERROR_PATH_NOT_FOUND)},
+        {".../" + e, io_text(ERROR_INVALID_NAME)},
+        {"a/.../.../" + e, io_text(ERROR_INVALID_NAME)},
+        {"...\\..\\" + e, escape_inside},
+        {"../ " + e, FIRST_ONLY},
+        {e + ".", escape_inside},
+        {e + " ", escape_inside},
+        {e + ". .", escape_inside},
+        {"sub./" + e, Tree{{"first.txt", "first"}, {"sub/", ""}, {"sub\\" + e, "hostile"}}},
+        {"file.txt:stream", Tree{{"first.txt", "first"}, {"file.txt:stream", "hostile"}}},
+        {"sub:stream/x", Tree{{"first.txt", "first"}, {"sub:stream/", ""}, {"sub:stream\\x", "hostile"}}},
+    };
+    for (const auto& [name, outcome] : cases) {
+        Case c{name, [name] { return with_entry(name); }, std::nullopt, std::nullopt};
+        if (const auto* error = std::get_if<std::string>(&outcome)) c.error = *error;
+        else c.inside = std::get<Tree>(outcome);
+        run(c);
+    }
+}
+
+}  // namespace
+}  // namespace tamrik
