@@ -145,9 +145,17 @@ void write_shortcut(const std::string& lnk, const std::string& target) {
     EXPECT_TRUE(SUCCEEDED(hr)) << "shortcut " << lnk;
 }
 
+bool wine_lists_product() {
+    const auto r = run_process("C:\\windows\\system32\\uninstaller.exe", {"--list"});
+    // One line per program: the key name, "|||", the display name.
+    return r.out.starts_with("Velmora|||") || r.out.find("\nVelmora|||") != std::string::npos;
+}
+
 RunningProgram::RunningProgram(const std::string& exe) {
+    // No standard handles: nothing the program starts can hold this process's outputs open.
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
     std::wstring command_line = to_wide(quote_arg(exe));
     EXPECT_TRUE(CreateProcessW(to_wide(exe).c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &info_))
@@ -194,7 +202,19 @@ std::optional<DWORD> RunningProgram::wait_for_exit(DWORD timeout_ms) const {
     return code;
 }
 
+void ensure_wine_desktop() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    RunningProgram launcher(payload_bin_dir() + "VelmoraLauncher.exe");
+    if (const HWND window = launcher.wait_for_window()) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        launcher.wait_for_exit(10000);
+    }
+}
+
 UninstallSandbox::UninstallSandbox() {
+    ensure_wine_desktop();
     static std::atomic<int> counter{0};
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
@@ -235,6 +255,10 @@ void UninstallSandbox::install(const std::string& folder, HKEY root) {
     write_shortcut(join_path(start_menu_folder(), "Вельмора Лаунчер.lnk"), join_path(folder, "VelmoraLauncher.exe"));
     write_shortcut(join_path(start_menu_folder(), "Удалить Вельмора.lnk"), join_path(folder, "uninstall.exe"));
     write_shortcut(desktop_shortcut(), join_path(folder, "VelmoraLauncher.exe"));
+}
+
+ProcessResult UninstallSandbox::run_installer(const std::vector<std::string>& args) const {
+    return run_process(installer_exe(), args, options());
 }
 
 ProcessResult UninstallSandbox::run_quiet_uninstall(HKEY root) const {

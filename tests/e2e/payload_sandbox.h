@@ -41,6 +41,10 @@ void delete_entry(HKEY root);
 // A .lnk file with the target, written through the shell.
 void write_shortcut(const std::string& lnk, const std::string& target);
 
+// Whether Wine's own list of installed programs ("uninstaller --list") shows
+// the product's entry.
+bool wine_lists_product();
+
 // A program started without waiting; stopped when the owner goes.
 class RunningProgram {
 public:
@@ -58,6 +62,13 @@ public:
 private:
     PROCESS_INFORMATION info_{};
 };
+
+// Wine starts its desktop process (explorer.exe /desktop) for the first
+// window or shell object of the session and hands it the standard error of
+// the program that needed it; a pipe of run_process would then never close.
+// Starting the launcher once without standard handles brings the desktop up
+// harmlessly. Every sandbox does this first.
+void ensure_wine_desktop();
 
 class UninstallSandbox {
 public:
@@ -78,6 +89,9 @@ public:
     // programs, empty game and screenshots, the entry under `root`, the two
     // Start-menu shortcuts and the desktop shortcut.
     void install(const std::string& folder, HKEY root);
+
+    // Runs build/bin/tamrik-installer.exe in the sandbox's environment.
+    ProcessResult run_installer(const std::vector<std::string>& args) const;
 
     // Runs the recorded QuietUninstallString of the entry under `root`.
     ProcessResult run_quiet_uninstall(HKEY root) const;

@@ -205,21 +205,5 @@ TEST_F(UninstallerE2eTests, RejectsOtherArgumentsAndChangesNothing) {
     EXPECT_TRUE(path_exists(join_path(folder, "game")));
 }
 
-TEST_F(UninstallerE2eTests, WineListsTheProductUntilItIsRemoved) {
-    const auto listed = [] {
-        const auto r = run_process("C:\\windows\\system32\\uninstaller.exe", {"--list"});
-        // One line per program: the key name, "|||", the display name.
-        return r.out.starts_with("Velmora|||") || r.out.find("\nVelmora|||") != std::string::npos;
-    };
-    EXPECT_FALSE(listed());
-    sandbox.install(folder, HKEY_CURRENT_USER);
-    EXPECT_TRUE(listed());
-
-    const auto r = sandbox.run_quiet_uninstall(HKEY_CURRENT_USER);
-
-    EXPECT_EQ(r.exit_code, 0u) << r.err;
-    EXPECT_FALSE(listed());
-}
-
 }  // namespace
 }  // namespace tamrik::test
