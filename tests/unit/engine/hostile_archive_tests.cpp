@@ -190,7 +190,7 @@ protected:
 
         EXPECT_EQ(error, c.error);
         if (c.inside) EXPECT_EQ(read_tree(target), *c.inside);
-        else if (!error) ADD_FAILURE() << "extracted: " << ::testing::PrintToString(read_tree(target));
+        else if (!error) ADD_FAILURE() << "extracted without error";
         // A failed extraction into a new folder takes the folder away again.
         if (error && archive) EXPECT_FALSE(exists(target));
 
@@ -297,6 +297,90 @@ TEST_F(HostileArchiveTests, NamesThePathHandlingRewritesStayInside) {
         else c.inside = std::get<Tree>(outcome);
         run(c);
     }
+}
+
+// Broken structure and broken data: each ends with its exact error and the
+// rollback, or with what an honest reading of the archive gives.
+TEST_F(HostileArchiveTests, BrokenStructureAndDataEndWithTheirErrors) {
+    // Letters that DEFLATE cannot shrink much and a failure message can show.
+    std::string data = test::noisy_text(20'000, 7);
+    for (char& c : data) c = static_cast<char>('a' + static_cast<unsigned char>(c) % 26);
+    const Tree both = {{"first.txt", "first"}, {"second.bin", data}};
+    const auto two = [&](Method method) {
+        return ZipFixture().file("first.txt", "first").file("second.bin", data, method).bytes();
+    };
+    const std::vector<Case> cases = {
+        {"duplicate names",
+         [] {
+             Bytes bytes = ZipFixture().file("dup.txt", "one").file("dpp.txt", "two").bytes();
+             test::replace_bytes(bytes, "dpp.txt", "dup.txt");
+             return bytes;
+         },
+         std::nullopt, Tree{{"dup.txt", "two"}}},
+        {"a file, then a folder of the same name",
+         [] { return ZipFixture().file("same", "file").folder("same/").bytes(); },
+         io_text(ERROR_ALREADY_EXISTS), std::nullopt},
+        {"a folder, then a file of the same name",
+         [] { return ZipFixture().folder("same/").file("same", "file").bytes(); },
+         io_text(ERROR_ACCESS_DENIED), std::nullopt},
+        {"a file, then a file below it",
+         [] { return ZipFixture().file("f", "file").file("f/child", "x").bytes(); },
+         io_text(ERROR_ALREADY_EXISTS), std::nullopt},
+        {"stored, declared 4 GiB",
+         [&] { Bytes b = two(Method::Store); set_sizes(b, 1, 0xFFFFFFF0u, 0xFFFFFFF0u); return b; },
+         "io: Premature end of file", std::nullopt},
+        // The reader inflates to the end of the stream and checks the CRC;
+        // a declared size that disagrees changes nothing.
+        {"deflated, declared 4 GiB",
+         [&] { Bytes b = two(Method::Deflate); set_sizes(b, 1, std::nullopt, 0xFFFFFFF0u); return b; },
+         std::nullopt, both},
+        {"deflated, declared 10 bytes",
+         [&] { Bytes b = two(Method::Deflate); set_sizes(b, 1, std::nullopt, 10); return b; },
+         std::nullopt, both},
+        {"compressed data cut short",
+         [&] {
+             Bytes b = two(Method::Deflate);
+             const std::size_t central = find_signature(b, CENTRAL, 1);
+             std::uint32_t compressed = 0;
+             for (int i = 0; i < 4; ++i) compressed |= std::to_integer<std::uint32_t>(b[central + 20 + i]) << (8 * i);
+             set_sizes(b, 1, compressed + 5000, data.size());
+             return b;
+         },
+         std::nullopt, both},
+        {"compressed data damaged",
+         [&] {
+             Bytes b = two(Method::Deflate);
+             const std::size_t start = find_signature(b, LOCAL, 1) + 30 + 10;
+             for (std::size_t i = start + 50; i < start + 90; ++i) b[i] = std::byte{0xFF};
+             return b;
+         },
+         "io: Zlib error: data error", std::nullopt},
+        {"entry data beyond the end",
+         [&] { Bytes b = two(Method::Store); put32(b, find_signature(b, CENTRAL, 1) + 42, 0x00FFFFFF); return b; },
+         "zip: invalid Zip archive: Invalid argument", std::nullopt},
+        {"archive cut in its directory", [&] { Bytes b = two(Method::Store); b.resize(b.size() - 40); return b; },
+         "zip: invalid Zip archive: Not a zip archive", std::nullopt},
+        {"archive cut in the data", [&] { Bytes b = two(Method::Store); b.resize(b.size() / 2); return b; },
+         "zip: invalid Zip archive: Not a zip archive", std::nullopt},
+        {"wrong CRC",
+         [&] { Bytes b = two(Method::Store); b[find_signature(b, LOCAL, 1) + 30 + 10 + 100] ^= std::byte{1}; return b; },
+         "io: Invalid checksum", std::nullopt},
+        {"unsupported method (implode)", [&] { Bytes b = two(Method::Store); test::set_method(b, 1, 6); return b; },
+         "zip: unsupported Zip archive: Compression method not supported", std::nullopt},
+        {"method 99 without its record", [&] { Bytes b = two(Method::Store); test::set_method(b, 1, 99); return b; },
+         "zip: invalid Zip archive: Zip archive inconsistent", std::nullopt},
+        {"encrypted entry", [&] { Bytes b = two(Method::Store); test::set_flags(b, 1, 1); return b; },
+         "zip: The password provided is incorrect", std::nullopt},
+        {"more entries counted than the directory holds",
+         [&] { Bytes b = two(Method::Store); set_entry_count(b, 3); return b; },
+         "zip: invalid Zip archive: Zip archive inconsistent", std::nullopt},
+        {"fewer entries counted than the directory holds",
+         [&] { Bytes b = two(Method::Store); set_entry_count(b, 1); return b; },
+         "zip: invalid Zip archive: Zip archive inconsistent", std::nullopt},
+        {"65535 entries counted", [&] { Bytes b = two(Method::Store); set_entry_count(b, 0xFFFF); return b; },
+         "zip: invalid Zip archive: Zip archive inconsistent", std::nullopt},
+    };
+    for (const Case& c : cases) run(c);
 }
 
 }  // namespace
