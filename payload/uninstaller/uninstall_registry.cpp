@@ -31,23 +31,24 @@ HKEY root_of(Hive hive) { return hive == Hive::LocalMachine ? HKEY_LOCAL_MACHINE
 
 std::string entry_display_path(Hive hive) {
     const char* root = hive == Hive::LocalMachine ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\";
-    return root + std::string(UNINSTALL_KEY_PATH);
+    return root + std::string(tamrik::UNINSTALL_KEY_PATH);
 }
 
 std::optional<std::string> read_install_location(Hive hive) {
     RegKey key;
-    const std::wstring path = tamrik::to_wide(UNINSTALL_KEY_PATH);
+    const std::wstring path = tamrik::to_wide(tamrik::UNINSTALL_KEY_PATH);
     if (RegOpenKeyExW(root_of(hive), path.c_str(), 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
         return std::nullopt;
     DWORD type = 0;
     DWORD bytes = 0;
-    if (RegQueryValueExW(key.get(), L"InstallLocation", nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+    const std::wstring name = tamrik::to_wide(tamrik::VALUE_INSTALL_LOCATION);
+    if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ))
         return std::nullopt;
     std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
     bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key.get(), L"InstallLocation", nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
-                         &bytes) != ERROR_SUCCESS)
+    if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes) !=
+        ERROR_SUCCESS)
         return std::nullopt;
     // The stored text may or may not carry its terminator.
     value.resize(bytes / sizeof(wchar_t));
@@ -65,7 +66,7 @@ std::vector<Hive> hives_installed_at(const std::string& folder) {
 }
 
 std::expected<void, std::uint32_t> delete_uninstall_entry(Hive hive) {
-    const std::wstring path = tamrik::to_wide(UNINSTALL_KEY_PATH);
+    const std::wstring path = tamrik::to_wide(tamrik::UNINSTALL_KEY_PATH);
     const LSTATUS status = RegDeleteTreeW(root_of(hive), path.c_str());
     if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) return {};
     return std::unexpected(static_cast<std::uint32_t>(status));

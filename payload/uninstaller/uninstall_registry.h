@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "system/registry_names.h"
+
 namespace velmora {
 
 enum class Hive { CurrentUser, LocalMachine };
-
-inline constexpr std::string_view UNINSTALL_KEY_PATH = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora";
 
 // "HKEY_CURRENT_USER\Software\...\Velmora", for messages.
 std::string entry_display_path(Hive hive);

@@ -5,12 +5,14 @@
 #include <optional>
 
 #include "elevation.h"
+#include "engine/pipeline.h"
 #include "folder_paths.h"
 #include "product.h"
 #include "running_programs.h"
 #include "self_removal.h"
 #include "shell_link.h"
 #include "std_output.h"
+#include "system/shortcut_names.h"
 #include "system/win_error.h"
 #include "text.h"
 #include "uninstall_registry.h"
@@ -83,15 +85,15 @@ void remove_shortcuts(const std::string& folder) {
     ComApartment com;
     if (const auto appdata = environment_folder(L"APPDATA")) {
         std::string start_menu = *appdata;
-        for (const std::string_view part : {"Microsoft", "Windows", "Start Menu", "Programs"})
-            start_menu = join_path(start_menu, part);
-        start_menu = join_path(start_menu, START_MENU_FOLDER_NAME);
-        remove_shortcut_into(join_path(start_menu, LAUNCHER_SHORTCUT_NAME), folder);
-        remove_shortcut_into(join_path(start_menu, UNINSTALL_SHORTCUT_NAME), folder);
+        for (const std::string_view part : tamrik::START_MENU_PROGRAMS) start_menu = join_path(start_menu, part);
+        start_menu = join_path(start_menu, tamrik::START_MENU_FOLDER_NAME);
+        remove_shortcut_into(join_path(start_menu, tamrik::LAUNCHER_SHORTCUT_NAME), folder);
+        remove_shortcut_into(join_path(start_menu, tamrik::UNINSTALL_SHORTCUT_NAME), folder);
         remove_folder_if_empty(start_menu);
     }
     if (const auto profile = environment_folder(L"USERPROFILE"))
-        remove_shortcut_into(join_path(join_path(*profile, "Desktop"), DESKTOP_SHORTCUT_NAME), folder);
+        remove_shortcut_into(
+            join_path(join_path(*profile, tamrik::DESKTOP_FOLDER_NAME), tamrik::DESKTOP_SHORTCUT_NAME), folder);
 }
 
 // True when the folder holds anything besides the uninstaller itself.
@@ -161,7 +163,9 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
                                                 ": " + os_error_text(removed.error()));
     }
 
-    for (const std::string_view name : INSTALLER_DATA_FOLDERS) remove_folder_if_empty(join_path(folder, name));
+    // The installer's data folders are user data once they hold anything;
+    // empty, they go with the rest so the folder can go too.
+    for (const std::string_view name : tamrik::DATA_FOLDER_NAMES) remove_folder_if_empty(join_path(folder, name));
     const bool folder_stays = holds_more_than(folder, *own_exe);
 
     if (const auto handed_over = hand_over_self_removal(*own_exe); !handed_over) {
