@@ -29,7 +29,7 @@ bench_build() {
       -DCMAKE_BUILD_TYPE=Release -DTAMRIK_PAYLOAD_DIR="$payload_dir" >/dev/null
   fi
   echo "bench: building into $build" >&2
-  cmake --build "$build" --target tamrik-installer console_floor gui_floor plain_job phase_bench \
+  cmake --build "$build" --target tamrik-installer console_floor gui_floor gl_floor plain_job phase_bench \
     desktop_keeper | grep -E 'error|warning|FAILED' || true
   test "${PIPESTATUS[0]}" -eq 0
 }

@@ -43,6 +43,7 @@ out=$build/bench-results
 raw=$out/$profile
 rm -rf "$raw"
 mkdir -p "$raw"
+stat -c %s "$payload_zip" >"$raw/archive-bytes"
 trap bench_cleanup EXIT
 bench_environment
 

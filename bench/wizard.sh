@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The wizard benchmark: time from process start to the first presented frame
-# against the GUI floor (rounds after a warm-up), CPU while idle on the Welcome
+# against the GUI floor and the OpenGL floor (rounds after a warm-up), CPU while idle on the Welcome
 # page, CPU while installing (the whole process and its window thread, which
 # repaints every 60 ms), peak working set. Release-sized payload, the same
 # warm prefix as run.sh, a private Xvfb display.
@@ -23,7 +23,7 @@ export WINE
 
 rm -rf "$work"
 raw=$(python3 "$bench_here/tools/wizard_probe.py" --installer "$bin/tamrik-installer.exe" \
-  --gui-floor "$bin/gui_floor.exe" --dest 'C:\bench\wizard' --starts "$starts" \
+  --gui-floor "$bin/gui_floor.exe" --gl-floor "$bin/gl_floor.exe" --dest 'C:\bench\wizard' --starts "$starts" \
   --screens "$out/wizard-screens")
 echo "$raw" >"$out/wizard.txt"
 field() { sed -n "s/^$1=//p" <<<"$raw"; }
@@ -37,6 +37,8 @@ field() { sed -n "s/^$1=//p" <<<"$raw"; }
   echo "|---|---:|---|"
   echo "| GUI floor, median of $starts starts | $(field gui_floor_ms) ms | |"
   echo "| first presented frame, median of $starts starts | $(field first_frame_ms) ms | ≤ 1.5 × GUI floor + 150 ms |"
+  echo "| OpenGL floor (window, context, one frame), median of $starts starts | $(field gl_floor_first_frame_ms) ms | |"
+  echo "| first frame above the OpenGL floor, median of the rounds | $(field first_frame_above_gl_floor_ms) ms | |"
   echo "| first frame / (1.5 × floor + 150 ms), median of the rounds | $(field first_frame_over_budget) | ≤ 1: $(awk -v r="$(field first_frame_over_budget)" 'BEGIN {print (r <= 1 ? "met" : "MISSED")}') |"
   echo "| CPU idle on the Welcome page, $(field idle_seconds) s | $(field idle_cpu_percent) % of a core | ≤ 1 %: $(awk -v c="$(field idle_cpu_percent)" 'BEGIN {print (c <= 1 ? "met" : "MISSED")}') |"
   echo "| installation from the click to the Finished page | $(field install_seconds) s | |"

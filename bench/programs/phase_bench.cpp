@@ -3,7 +3,7 @@
 // counter. One installation per process, so every figure includes what the
 // step costs the first time (loading CNG, entering COM), as in a real run.
 //
-//   phase_bench.exe DEST [--no-shortcuts]
+//   phase_bench.exe DEST [--no-shortcuts | --hold-com]
 // prints two lines, "phases ..." with the wall time of each step and
 // "phases_cpu ..." with this thread's processor time in it (user and kernel,
 // which a loaded machine inflates far less), both as "verify=S extract=S
@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@
 #include "engine/payload.h"
 #include "engine/pipeline.h"
 #include "product.h"
+#include "system/com.h"
 #include "system/file_system.h"
 #include "system/shortcuts.h"
 #include "system/uninstall_entry.h"
@@ -70,12 +72,14 @@ int fail(std::string_view step, const InstallError& error) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 2 || argc > 3 || (argc == 3 && std::wstring_view(argv[2]) != L"--no-shortcuts")) {
-        std::fprintf(stderr, "usage: phase_bench DEST [--no-shortcuts]\n");
+    const std::wstring_view option = argc == 3 ? std::wstring_view(argv[2]) : std::wstring_view();
+    if (argc < 2 || argc > 3 || (argc == 3 && option != L"--no-shortcuts" && option != L"--hold-com")) {
+        std::fprintf(stderr, "usage: phase_bench DEST [--no-shortcuts | --hold-com]\n");
         return 1;
     }
     const std::string target = to_utf8(argv[1]);
-    const bool shortcuts = argc == 2;
+    const bool shortcuts = option != L"--no-shortcuts";
+    const bool hold_com = option == L"--hold-com";
     const ProgressSink ignore = [](InstallEvent) {};
 
     Mark marks[6];
@@ -102,6 +106,12 @@ int wmain(int argc, wchar_t** argv) {
     marks[4] = Mark{};
 
     if (shortcuts) {
+        // With --hold-com the thread stays in one apartment for both shortcuts,
+        // so each shortcut's own entry into COM is only counted, not set up anew.
+        std::optional<ComApartment> held;
+        if (hold_com) {
+            if (auto apartment = ComApartment::enter_single_threaded()) held.emplace(std::move(*apartment));
+        }
         if (auto made = create_start_menu_shortcut(join_path(target, LAUNCHER_EXE_NAME)); !made)
             return fail("shortcuts", InstallError{made.error()});
         if (auto made = create_uninstall_shortcut(join_path(target, UNINSTALLER_EXE_NAME)); !made)

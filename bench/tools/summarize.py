@@ -53,6 +53,14 @@ def phases(raw, label):
     return rows
 
 
+def release_archive_bytes(release_raw):
+    """The archive size that run.sh recorded beside the release figures."""
+    try:
+        return int(open(os.path.join(release_raw, "archive-bytes")).read())
+    except (OSError, ValueError):
+        return 0
+
+
 def ms(seconds):
     return f"{seconds * 1000:.0f}"
 
@@ -149,24 +157,31 @@ def main():
               "with its embedded archive included); anonymous is the highest resident "
               "memory not backed by a file.")
         print()
-        print("| contender | peak working set | peak anonymous |" + (" release payload |" if release_peaks else ""))
-        print("|---|---:|---:|" + ("---:|" if release_peaks else ""))
+        header = "| contender | peak working set | peak anonymous |"
+        if release_peaks:
+            header += " release: working set | release: anonymous |"
+        print(header)
+        print("|---|---:|---:|" + ("---:|---:|" if release_peaks else ""))
         for name in [n for n in order if n in peaks]:
             peak, anonymous = peaks[name]
             extra = ""
             if release_peaks and name in release_peaks:
-                extra = f" {release_peaks[name][0] / 1024:.1f} |"
+                extra = f" {release_peaks[name][0] / 1024:.1f} | {release_peaks[name][1] / 1024:.1f} |"
             print(f"| {name} | {peak / 1024:.1f} | {anonymous / 1024:.1f} |{extra}")
         print()
         if "ours" in peaks:
-            ours = peaks["ours"][0] / 1024
+            ours, ours_anonymous = peaks["ours"][0] / 1024, peaks["ours"][1] / 1024
             if not large:
                 print(f"Installer peak working set {ours:.1f} MiB; target ≤ 25 MiB: "
                       f"{'met' if ours <= 25 else 'MISSED'}.")
             elif "ours" in release_peaks:
                 growth = ours - release_peaks["ours"][0] / 1024
+                archive_growth = (os.path.getsize(zip_path) - release_archive_bytes(release_raw)) / MIB
+                anonymous_growth = ours_anonymous - release_peaks["ours"][1] / 1024
                 print(f"Installer peak working set {ours:.1f} MiB, {growth:+.1f} MiB against the release "
-                      f"payload; target ± 2 MiB: {'met' if abs(growth) <= 2 else 'MISSED'}.")
+                      f"payload (the embedded archive grew by {archive_growth:.1f} MiB); target ± 2 MiB: "
+                      f"{'met' if abs(growth) <= 2 else 'MISSED'}. Peak anonymous memory "
+                      f"{anonymous_growth:+.1f} MiB: {'within' if abs(anonymous_growth) <= 2 else 'outside'} ± 2 MiB.")
             print()
 
     rows = phases(raw, "phases")

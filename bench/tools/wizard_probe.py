@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Measures the setup wizard under Wine and Xvfb: time to the first presented
-frame against the GUI floor, CPU while idle on a page, CPU while installing,
-peak working set.
+frame against the GUI floor and the OpenGL floor (a window, a context and one
+presented frame), CPU while idle on a page, CPU while installing, peak
+working set.
 
-  wizard_probe.py --installer EXE --gui-floor EXE --dest WINDOWS_FOLDER
+  wizard_probe.py --installer EXE --gui-floor EXE --gl-floor EXE --dest WINDOWS_FOLDER
                   [--starts N] [--idle-seconds S] [--screens DIR]
 
 Needs DISPLAY, WINEPREFIX and WINE in the environment. The wizard runs with
@@ -54,7 +55,8 @@ def wizard_env():
 
 
 class Wizard:
-    """The installer started without arguments, its log read as it comes."""
+    """The installer started without arguments (or the OpenGL floor), its
+    output read as it comes."""
 
     def __init__(self, installer):
         self.started = time.monotonic()
@@ -104,24 +106,32 @@ def time_process(args):
     return time.monotonic() - start
 
 
-def measure_starts(installer, gui_floor, starts):
-    """Rounds of: the GUI floor, then the wizard up to its first frame."""
-    floors, firsts = [], []
+def time_to_first_frame(program):
+    wizard = Wizard(program)
+    try:
+        return wizard.first_frame()
+    finally:
+        wizard.stop()
+
+
+def measure_starts(installer, gui_floor, gl_floor, starts):
+    """Rounds of: the GUI floor, the OpenGL floor and the wizard up to their first frame."""
+    floors, gl_floors, firsts = [], [], []
     for round_ in range(starts + 1):  # the first round warms up
         floor = time_process([os.environ["WINE"], gui_floor])
-        wizard = Wizard(installer)
-        try:
-            first = wizard.first_frame()
-        finally:
-            wizard.stop()
+        gl = time_to_first_frame(gl_floor)
+        first = time_to_first_frame(installer)
         if round_ > 0:
             floors.append(floor)
+            gl_floors.append(gl)
             firsts.append(first)
-    return floors, firsts
+    return floors, gl_floors, firsts
 
 
 def measure_session(installer, dest, idle_seconds, screens):
-    from wizard_install_driver import AttachedWizard, launch_mark, type_folder, wait_for_step, walk_to_options
+    from wizard_gui_test import ACCENT_LIGHT, NAV_H, near
+    from wizard_install_driver import (AttachedWizard, PixelProbe, launch_mark, step_circle_rows,
+                                       type_folder, walk_to_options)
 
     wizard = Wizard(installer)
     pid = wizard.process.pid
@@ -141,11 +151,23 @@ def measure_session(installer, dest, idle_seconds, screens):
         driven = AttachedWizard(screens, "bench")
         walk_to_options(driven)
         type_folder(driven, dest)
+        # From the click on "Установить" until the fifth step circle lights up
+        # (Finished or Failed), read a pixel at a time straight from the X server.
+        shot = driven.shot()
+        x, rows = step_circle_rows(driven, shot)
+        left, right, _ = driven.nav_buttons(shot)[0]
+        driven.move((left + right) // 2, driven.height - NAV_H // 2)
+        probe = PixelProbe()
         before_process, before_ui = cpu_seconds(process_stat), cpu_seconds(ui_stat)
         start = time.monotonic()
-        driven.click_nav(0)  # "Установить"
-        shot = wait_for_step(driven, 4, 300)  # Finished (or Failed)
+        subprocess.run(["xdotool", "click", "1"], check=True)
+        while not near(probe.rgb(driven.x + x, driven.y + rows[4]), ACCENT_LIGHT, 14):
+            if time.monotonic() - start > 300:
+                raise SystemExit("wizard_probe: the installation did not end within 300 s")
+            time.sleep(0.01)
         elapsed = time.monotonic() - start
+        probe.close()
+        shot = driven.expect_steps(4)
         figures["install_seconds"] = elapsed
         figures["install_cpu_percent"] = (cpu_seconds(process_stat) - before_process) / elapsed * 100
         figures["install_ui_thread_cpu_percent"] = (cpu_seconds(ui_stat) - before_ui) / elapsed * 100
@@ -165,14 +187,17 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--installer", required=True)
     parser.add_argument("--gui-floor", required=True)
+    parser.add_argument("--gl-floor", required=True)
     parser.add_argument("--dest", required=True)
     parser.add_argument("--starts", type=int, default=5)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
     parser.add_argument("--screens", default="/tmp/tamrik-bench-screens")
     args = parser.parse_args()
 
-    floors, firsts = measure_starts(args.installer, args.gui_floor, args.starts)
+    floors, gl_floors, firsts = measure_starts(args.installer, args.gui_floor, args.gl_floor, args.starts)
     print(f"gui_floor_ms={statistics.median(floors) * 1000:.0f}")
+    print(f"gl_floor_first_frame_ms={statistics.median(gl_floors) * 1000:.0f}")
+    print(f"first_frame_above_gl_floor_ms={statistics.median(f - g for f, g in zip(firsts, gl_floors)) * 1000:.0f}")
     print(f"first_frame_ms={statistics.median(firsts) * 1000:.0f}")
     budgets = [1.5 * f + 0.150 for f in floors]
     print(f"first_frame_over_budget={statistics.median(t / b for t, b in zip(firsts, budgets)):.2f}")
