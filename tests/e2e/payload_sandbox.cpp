@@ -151,12 +151,14 @@ bool wine_lists_product() {
     return r.out.starts_with("Velmora|||") || r.out.find("\nVelmora|||") != std::string::npos;
 }
 
-RunningProgram::RunningProgram(const std::string& exe) {
+RunningProgram::RunningProgram(const std::string& exe, const std::vector<std::string>& args) {
     // No standard handles: nothing the program starts can hold this process's outputs open.
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    std::wstring command_line = to_wide(quote_arg(exe));
+    std::vector<std::string> all{exe};
+    all.insert(all.end(), args.begin(), args.end());
+    std::wstring command_line = to_wide(join_quoted(all));
     EXPECT_TRUE(CreateProcessW(to_wide(exe).c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &info_))
         << exe;
@@ -174,18 +176,19 @@ bool RunningProgram::running() const {
     return info_.hProcess != nullptr && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
-HWND RunningProgram::wait_for_window() const {
+HWND RunningProgram::wait_for_window(HWND other_than) const {
     struct Search {
         DWORD id;
+        HWND other_than;
         HWND found;
-    } search{info_.dwProcessId, nullptr};
+    } search{info_.dwProcessId, other_than, nullptr};
     eventually([&] {
         EnumWindows(
             [](HWND window, LPARAM param) -> BOOL {
                 auto* s = reinterpret_cast<Search*>(param);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(window, &owner);
-                if (owner == s->id && IsWindowVisible(window)) s->found = window;
+                if (owner == s->id && IsWindowVisible(window) && window != s->other_than) s->found = window;
                 return s->found == nullptr;
             },
             reinterpret_cast<LPARAM>(&search));
@@ -200,6 +203,20 @@ std::optional<DWORD> RunningProgram::wait_for_exit(DWORD timeout_ms) const {
     DWORD code = 0;
     GetExitCodeProcess(info_.hProcess, &code);
     return code;
+}
+
+ScopedEnvironment::ScopedEnvironment(const std::map<std::string, std::optional<std::string>>& values) {
+    for (const auto& [name, value] : values) {
+        const std::wstring wide_name = to_wide(name);
+        wchar_t old[32768];
+        const DWORD n = GetEnvironmentVariableW(wide_name.c_str(), old, 32768);
+        saved_.emplace_back(wide_name, n > 0 && n < 32768 ? std::optional<std::wstring>(old) : std::nullopt);
+        SetEnvironmentVariableW(wide_name.c_str(), value ? to_wide(*value).c_str() : nullptr);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
 }
 
 void ensure_wine_desktop() {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,17 +46,19 @@ void write_shortcut(const std::string& lnk, const std::string& target);
 // the product's entry.
 bool wine_lists_product();
 
-// A program started without waiting; stopped when the owner goes.
+// A program started without waiting, in this process's environment; stopped
+// when the owner goes.
 class RunningProgram {
 public:
-    explicit RunningProgram(const std::string& exe);
+    explicit RunningProgram(const std::string& exe, const std::vector<std::string>& args = {});
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool running() const;
-    // Its first visible top-level window, waited for; null when none appears.
-    HWND wait_for_window() const;
+    // Its first visible top-level window other than `other_than`, waited for;
+    // null when none appears.
+    HWND wait_for_window(HWND other_than = nullptr) const;
     // Waits for the end; the exit code, none on time-out.
     std::optional<DWORD> wait_for_exit(DWORD timeout_ms) const;
 
@@ -69,6 +72,19 @@ private:
 // Starting the launcher once without standard handles brings the desktop up
 // harmlessly. Every sandbox does this first.
 void ensure_wine_desktop();
+
+// Sets environment variables of this process (inherited by RunningProgram)
+// and restores them when it goes.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const std::map<std::string, std::optional<std::string>>& values);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
+};
 
 class UninstallSandbox {
 public:

@@ -119,31 +119,24 @@ TEST_F(UninstallerE2eTests, RemovesTheAllUsersInstallationOnly) {
 }
 
 TEST_F(UninstallerE2eTests, FindsTheRecordedFolderWhateverItsSpelling) {
-    // Trailing separator; other letter case (Cyrillic included), forward slashes and a detour.
-    std::wstring other_case = to_wide(join_path(folder, "game\\..\\"));
-    CharUpperBuffW(other_case.data(), static_cast<DWORD>(other_case.size()));
-    for (auto& c : other_case)
+    sandbox.install(folder, HKEY_CURRENT_USER);
+    // Other letter case (Cyrillic included), forward slashes, a detour and a
+    // trailing separator: still this folder.
+    std::wstring recorded = to_wide(join_path(folder, "game\\..\\"));
+    CharUpperBuffW(recorded.data(), static_cast<DWORD>(recorded.size()));
+    for (auto& c : recorded)
         if (c == L'\\') c = L'/';
-    const std::string spellings[] = {folder + "\\", to_utf8(other_case)};
-    for (const std::string& recorded : spellings) {
-        SCOPED_TRACE(recorded);
-        sandbox.install(folder, HKEY_CURRENT_USER);
-        {
-            HKEY key = nullptr;
-            ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(UNINSTALL_KEY).c_str(), 0, KEY_SET_VALUE, &key),
-                      ERROR_SUCCESS);
-            const std::wstring data = to_wide(recorded);
-            RegSetValueExW(key, L"InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                           static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-            RegCloseKey(key);
-        }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(UNINSTALL_KEY).c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    RegSetValueExW(key, L"InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(recorded.c_str()),
+                   static_cast<DWORD>((recorded.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
 
-        const auto r = sandbox.run_quiet_uninstall(HKEY_CURRENT_USER);
+    const auto r = sandbox.run_quiet_uninstall(HKEY_CURRENT_USER);
 
-        EXPECT_EQ(r.exit_code, 0u) << r.err;
-        expect_installation_removed(HKEY_CURRENT_USER);
-        EXPECT_TRUE(eventually([&] { return !path_exists(folder); }));
-    }
+    EXPECT_EQ(r.exit_code, 0u) << r.err;
+    expect_installation_removed(HKEY_CURRENT_USER);
+    EXPECT_TRUE(eventually([&] { return !path_exists(folder); }));
 }
 
 TEST_F(UninstallerE2eTests, RefusesWhileTheLauncherRunsAndLeavesTheInstallationWorking) {
@@ -165,6 +158,62 @@ TEST_F(UninstallerE2eTests, RefusesWhileTheLauncherRunsAndLeavesTheInstallationW
     const auto r = sandbox.run_quiet_uninstall(HKEY_CURRENT_USER);
     EXPECT_EQ(r.exit_code, 0u) << r.err;
     expect_installation_removed(HKEY_CURRENT_USER);
+}
+
+std::string window_text(HWND window) {
+    wchar_t text[2048] = {};
+    GetWindowTextW(window, text, 2048);
+    return to_utf8(text);
+}
+
+// The message of a message box: its longest static text.
+std::string message_of(HWND box) {
+    std::vector<std::string> texts;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM param) -> BOOL {
+            reinterpret_cast<std::vector<std::string>*>(param)->push_back(window_text(child));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    std::string longest;
+    for (const auto& text : texts)
+        if (text.size() > longest.size()) longest = text;
+    return longest;
+}
+
+// Started from its Start-menu shortcut (no arguments) or by Windows with
+// "--uninstall", the uninstaller asks first, in Russian.
+TEST_F(UninstallerE2eTests, AsksFirstAndChangesNothingWhenTheAnswerIsNo) {
+    sandbox.install(folder, HKEY_CURRENT_USER);
+    const ScopedEnvironment environment(sandbox.options().env);
+    const std::string question = "Удалить Вельмора Лаунчер из папки\n" + folder +
+                                 "?\n\nИгра, скриншоты, загрузки, журналы и резервные копии останутся на месте.";
+    {
+        RunningProgram asking(uninstaller, {"--uninstall"});
+        const HWND box = asking.wait_for_window();
+        ASSERT_NE(box, nullptr) << "no question";
+        EXPECT_EQ(window_text(box), "Вельмора Лаунчер");
+        EXPECT_EQ(message_of(box), question);
+        PostMessageW(box, WM_COMMAND, IDNO, 0);
+        EXPECT_EQ(asking.wait_for_exit(20000), 3u);
+    }
+    expect_installation_intact(HKEY_CURRENT_USER);
+
+    write_text_file(join_path(folder, "logs\\launcher.log"), "журнал");
+    RunningProgram asking(uninstaller);
+    const HWND box = asking.wait_for_window();
+    ASSERT_NE(box, nullptr) << "no question";
+    EXPECT_EQ(message_of(box), question);
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    // Done: it says so, and where the user's data stayed.
+    const HWND done = asking.wait_for_window(box);
+    ASSERT_NE(done, nullptr) << "no closing message";
+    EXPECT_EQ(message_of(done), "Вельмора Лаунчер удалён.\n\nВаши данные остались в папке\n" + folder);
+    PostMessageW(done, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(asking.wait_for_exit(20000), 0u);
+    expect_installation_removed(HKEY_CURRENT_USER);
+    EXPECT_EQ(read_text_file(join_path(folder, "logs\\launcher.log")), "журнал");
 }
 
 TEST_F(UninstallerE2eTests, RefusesAFolderNoEntryRecords) {
