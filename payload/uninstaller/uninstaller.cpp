@@ -168,12 +168,13 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
     for (const std::string_view name : tamrik::DATA_FOLDER_NAMES) remove_folder_if_empty(join_path(folder, name));
     const bool folder_stays = holds_more_than(folder, *own_exe);
 
+    report.tell(std::string(tamrik::PRODUCT_NAME) + " удалён." +
+                (folder_stays ? "\n\nВаши данные остались в папке\n" + folder : std::string()));
+
+    // Handed over last, so the copy waits only for this process to exit.
     if (const auto handed_over = hand_over_self_removal(*own_exe); !handed_over) {
         if (!delete_at_restart(*own_exe)) report.warn("не удалось удалить " + *own_exe + ": " + handed_over.error());
     }
-
-    report.tell(std::string(tamrik::PRODUCT_NAME) + " удалён." +
-                (folder_stays ? "\n\nВаши данные остались в папке\n" + folder : std::string()));
     return EXIT_DONE;
 }
 
