@@ -1,7 +1,7 @@
 // Installations through the wizard's window with real input: the installer
 // runs with the sandbox's folders in its environment while the driver
-// (tests/gui/wizard_install_driver.py) clicks and types through it under the
-// X server of the run; afterwards the test checks what Windows sees: files,
+// (tests/gui/wizard_install_driver.py) clicks and types through it, the
+// system's folder dialog included, under the X server of the run; afterwards the test checks what Windows sees: files,
 // the uninstall entry, the remembered folder, the shortcuts, and the launcher
 // process the Finish button started.
 #include <windows.h>
@@ -59,6 +59,11 @@ public:
     explicit WizardProcess(const InstallSandbox& box) {
         test::ProcessOptions options = box.options();
         options.timeout_ms = 180000;
+        // No standard handles: the programs the wizard starts (the launcher,
+        // the shell's own) would share them and hold the test's pipes open
+        // long after the wizard has ended.
+        options.stdout_handle = false;
+        options.stderr_handle = false;
         thread_ = std::thread([this, options] { result_ = test::run_process(test::installer_exe(), {}, options); });
     }
     WizardProcess(const WizardProcess&) = delete;
@@ -207,13 +212,11 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
         // Spaces around the typed folder are not part of the folder used or remembered.
         const auto driven = run_driver("install", "  " + folder + " ");
         EXPECT_EQ(driven.exit_code, 0u) << driven.out << driven.err;
-        // The launcher shares the wizard's standard handles, the test's pipes
-        // among them: it ends before the wizard's output can be read to its end.
         launcher = launcher_from(folder, std::chrono::seconds(20));
         if (launcher) end_process(launcher->id);
         const auto& result = wizard.wait();
         EXPECT_FALSE(result.timed_out);
-        EXPECT_EQ(result.exit_code, 0u) << result.err;
+        EXPECT_EQ(result.exit_code, 0u);
     }
     expect_installation(box, folder);
     expect_remembered(folder);
@@ -235,12 +238,32 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
         unexpected = launcher_from(folder, std::chrono::seconds(3));
         if (unexpected) end_process(unexpected->id);
         const auto& result = wizard.wait();
-        EXPECT_EQ(result.exit_code, 0u) << result.err;
+        EXPECT_EQ(result.exit_code, 0u);
     }
     EXPECT_EQ(list_folder(folder),
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe"}));
     expect_remembered(folder);
     // The launch box was cleared: "Готово" started nothing.
+    EXPECT_FALSE(unexpected.has_value()) << "a launcher started with the launch box cleared";
+}
+
+TEST_F(WizardInstallE2eTests, FolderPickedInTheDialogGetsTheInstallFolderNameAppended) {
+    InstallSandbox box;
+    const std::string picked = join_path(box.root(), "Picked");
+    create_folders(picked);
+    const std::string folder = join_path(picked, "Tamrik Launcher");
+    std::optional<LauncherProcess> unexpected;
+    {
+        WizardProcess wizard(box);
+        const auto driven = run_driver("browse", picked);
+        EXPECT_EQ(driven.exit_code, 0u) << driven.out << driven.err;
+        unexpected = launcher_from(folder, std::chrono::seconds(3));
+        if (unexpected) end_process(unexpected->id);
+        const auto& result = wizard.wait();
+        EXPECT_EQ(result.exit_code, 0u);
+    }
+    expect_installation(box, folder);
+    expect_remembered(folder);
     EXPECT_FALSE(unexpected.has_value()) << "a launcher started with the launch box cleared";
 }
 
@@ -254,7 +277,7 @@ TEST_F(WizardInstallE2eTests, FailedInstallationShowsFailedAndGoesBackToOptions)
         const auto driven = run_driver("failing", blocked);
         EXPECT_EQ(driven.exit_code, 0u) << driven.out << driven.err;
         const auto& result = wizard.wait();
-        EXPECT_EQ(result.exit_code, 0u) << result.err;
+        EXPECT_EQ(result.exit_code, 0u);
     }
     EXPECT_EQ(read_file(blocked), "not a folder");
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);

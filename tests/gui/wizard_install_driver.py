@@ -13,12 +13,17 @@ wizard_gui_test.py:
               the launch box on Finished and presses "Готово".
   failing     types --folder (where a file stands), sees Failed with its error
               box, goes back with "«  Изменить" to Options and cancels there.
+  browse      presses "Обзор…", picks --folder in the system's folder dialog
+              (found by its title), installs into what the field then holds
+              and presses "Готово" with the launch box cleared.
 
 Writes a screenshot of every page it passes into --screens. Exit code 0 when
 everything it saw was as expected, 1 otherwise (the reason on standard output).
 """
 import argparse
 import ctypes
+import os
+import subprocess
 import sys
 import time
 
@@ -28,6 +33,7 @@ from wizard_gui_test import (ACCENT_LIGHT, CLIENT_H, NAV_H, SIDEBAR, SIDEBAR_W, 
 FIELD = (21, 25, 34)
 ERROR_FILL = (197, 106, 96)  # premultiplied (184, 92, 80, 24) over the window
 PAGE_LEFT = SIDEBAR_W + 32
+FOLDER_DIALOG_TITLE = "Выберите папку для установки"
 
 
 class PixelProbe:
@@ -207,6 +213,45 @@ def scenario_remembered(wizard):
     wizard.click_nav(0)  # "Готово"
 
 
+def pick_in_folder_dialog(wizard, folder):
+    """Presses "Обзор…" and picks the folder by typing it into the dialog."""
+    x, y = folder_field(wizard, wizard.shot())
+    wizard.move(wizard.width - 28 - 42, y)  # the browse button, right of the field
+    run(["xdotool", "click", "1"])
+    deadline = time.time() + 30
+    while True:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                f"^{FOLDER_DIALOG_TITLE}$"], capture_output=True)
+        if found.stdout.split():
+            break
+        check(time.time() < deadline, "no folder dialog titled " + FOLDER_DIALOG_TITLE)
+        time.sleep(0.2)
+    dialog = found.stdout.split()[0].decode()
+    time.sleep(1.0)
+    run(["import", "-window", "root", os.path.join(wizard.screens, f"{wizard.prefix_name}-dialog.png")])
+    run(["xdotool", "windowfocus", "--sync", dialog])
+    run(["xdotool", "type", "--delay", "40", folder])
+    run(["xdotool", "key", "Return"])
+    deadline = time.time() + 30
+    while subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{FOLDER_DIALOG_TITLE}$"],
+                         capture_output=True).stdout.split():
+        check(time.time() < deadline, "the folder dialog stays open")
+        time.sleep(0.2)
+    wizard.settle(1.0)
+
+
+def scenario_browse(wizard, folder):
+    walk_to_options(wizard)
+    pick_in_folder_dialog(wizard, folder)
+    wizard.save(wizard.shot(), "options-picked")
+    shot = install_and_see_pages(wizard, "finished")
+    mark = launch_mark(wizard, shot)
+    check(mark, "the launch box starts cleared")
+    wizard.click(*mark)
+    check(launch_mark(wizard, wizard.shot()) is None, "a click does not clear the launch box")
+    wizard.click_nav(0)  # "Готово"
+
+
 def scenario_failing(wizard, folder):
     walk_to_options(wizard)
     type_folder(wizard, folder)
@@ -223,7 +268,8 @@ def scenario_failing(wizard, folder):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--scenario", choices=["install", "remembered", "failing"], required=True)
+    parser.add_argument("--scenario", choices=["install", "remembered", "failing", "browse"],
+                        required=True)
     parser.add_argument("--screens", required=True)
     parser.add_argument("--folder", default="")
     args = parser.parse_args()
@@ -233,6 +279,8 @@ def main():
             scenario_install(wizard, args.folder)
         elif args.scenario == "remembered":
             scenario_remembered(wizard)
+        elif args.scenario == "browse":
+            scenario_browse(wizard, args.folder)
         else:
             scenario_failing(wizard, args.folder)
     except Failure as failure:
