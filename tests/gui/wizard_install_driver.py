@@ -155,8 +155,12 @@ def install_and_see_pages(wizard, final_name, installing_shown=True):
         run(["xdotool", "click", "1"])  # watched from the click on, without a pause
         installing, deadline = False, time.time() + 60
         while time.time() < deadline:
-            if near(probe.rgb(wizard.x + x, wizard.y + rows[3]), ACCENT_LIGHT, 14):
+            if not installing and near(probe.rgb(wizard.x + x, wizard.y + rows[3]), ACCENT_LIGHT, 14):
                 installing = True
+                # A whole screenshot is slow; keep it when the page was still there.
+                shot = wizard.shot()
+                if wizard.step_states(shot)[3:4] == ["current"]:
+                    wizard.save(shot, "installing")
             if near(probe.rgb(wizard.x + x, wizard.y + rows[4]), ACCENT_LIGHT, 14):
                 break
             time.sleep(0.002)
