@@ -27,6 +27,7 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # no cache files beside the sources
 from wizard_gui_test import (ACCENT_LIGHT, CLIENT_H, NAV_H, SIDEBAR, SIDEBAR_W, Failure, Wizard,
                              check, near, run)
 
