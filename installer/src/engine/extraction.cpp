@@ -108,6 +108,10 @@ Result<void, InstallError> extract_archive(const ZipArchive& archive, const std:
         const auto relative = safe_relative_path(info->name);
         if (!relative) continue;  // would land outside dest: skipped, not reported
         const std::string out = join_path(dest, *relative);
+        // A link left in the folder (a preserved name, or one that cleaning
+        // could not remove) must not carry the data to whatever it points at.
+        if (reaches_through_link(dest, *relative))
+            return io_error(OsError::described("not written through a link: " + out));
         if (is_folder_entry_name(info->name)) {
             if (auto made = create_folders(out, &journal.created_folders); !made)
                 return io_error(made.error());

@@ -208,6 +208,24 @@ void remove_entries_except(const std::string& folder,
     for (const Entry& entry : doomed) remove_tree_w(child_path(wide, entry.name), entry.attributes);
 }
 
+bool reaches_through_link(const std::string& base, std::string_view relative) {
+    std::wstring path = to_wide(base);
+    std::size_t start = 0;
+    while (start < relative.size()) {
+        std::size_t end = start;
+        while (end < relative.size() && relative[end] != '/' && relative[end] != '\\') ++end;
+        if (end > start) {
+            path = child_path(path, to_wide(relative.substr(start, end - start)));
+            const DWORD attributes = GetFileAttributesW(path.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES) return false;  // nothing further exists
+            if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) && is_hidden_link(path)) return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 void remove_file(const std::string& path) { DeleteFileW(to_wide(path).c_str()); }
 
 void remove_empty_folder(const std::string& path) { RemoveDirectoryW(to_wide(path).c_str()); }

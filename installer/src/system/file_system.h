@@ -40,6 +40,11 @@ void remove_tree(const std::string& path);
 void remove_entries_except(const std::string& folder,
                            const std::function<bool(std::string_view name)>& keep);
 
+// True when writing `relative` below `base` would pass through a link or
+// junction: a folder on the way, or the entry itself. Wine shows a Linux link
+// to a file as a plain file; it counts too. Only what exists is looked at.
+bool reaches_through_link(const std::string& base, std::string_view relative);
+
 // Removes one file, or one folder when it is empty. Best effort.
 void remove_file(const std::string& path);
 void remove_empty_folder(const std::string& path);

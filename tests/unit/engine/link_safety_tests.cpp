@@ -1,0 +1,226 @@
+// Links inside an install folder that point at someone's files outside it:
+// cleaning with overwrite, the rollback of a failed extraction and the
+// extraction itself remove or pass by the links and never touch, truncate or
+// delete what is behind them. A preserved name that is a link stays as it is.
+// Real links under Wine are Linux symbolic links made on the Linux side:
+// Windows programs see a folder link as a reparse point and a file link as a
+// plain file. Wine 8 makes no others: CreateSymbolicLinkW reports success and
+// creates nothing, and setting a junction's reparse point fails.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+#include "engine/error_text.h"
+#include "engine/extraction.h"
+#include "temp_folder.h"
+#include "text.h"
+#include "unix_side.h"
+#include "zip_fixture.h"
+
+namespace tamrik {
+namespace {
+
+using test::Bytes;
+using test::Method;
+using test::ZipFixture;
+
+using Tree = std::map<std::string, std::string>;
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path_from_utf8(path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_text(const std::string& path, std::string_view text) {
+    std::filesystem::create_directories(path_from_utf8(path).parent_path());
+    std::ofstream out(path_from_utf8(path), std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void make_tree(const std::string& root, const Tree& tree) {
+    for (const auto& [relative, content] : tree) {
+        if (relative.ends_with("/")) std::filesystem::create_directories(path_from_utf8(join_path(root, relative)));
+        else write_text(join_path(root, relative), content);
+    }
+}
+
+// Files below root with their contents, read through the system; a folder
+// link is shown as "name@" and not entered.
+void read_tree_into(const std::string& root, const std::string& prefix, Tree& tree) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(to_wide(join_path(join_path(root, prefix), "*")).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = to_utf8(data.cFileName);
+        if (name == "." || name == "..") continue;
+        const std::string relative = prefix.empty() ? name : prefix + "\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            tree[relative + "@"] = "";
+        } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            tree[relative + "/"] = "";
+            read_tree_into(root, relative, tree);
+        } else {
+            tree[relative] = read_text(join_path(root, relative));
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+Tree read_tree(const std::string& root) {
+    Tree tree;
+    read_tree_into(root, "", tree);
+    return tree;
+}
+
+bool exists(const std::string& path) {
+    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Someone's files outside the install folder, reached through links in it.
+const Tree USER_FILES = {
+    {"Documents/", ""},          {"Documents\\precious.txt", "keep me"},
+    {"Documents\\sub/", ""},     {"Documents\\sub\\more.txt", "me too"},
+    {"lone.txt", "keep this file"}, {"saves/", ""}, {"saves\\slot1.sav", "a save"},
+};
+
+const Tree EARLIER_INSTALLATION = {
+    {"VelmoraLauncher.exe", "old launcher"}, {"uninstall.exe", "old uninstaller"},
+    {"old.dll", "dll"},      {"cache/", ""},   {"cache\\deep/", ""},
+    {"cache\\deep\\f.bin", "f"}, {"logs/", ""}, {"logs\\today.log", "log"},
+};
+
+const std::string LAUNCHER = test::noisy_text(30'000, 3);
+const std::string UNINSTALLER = test::noisy_text(20'000, 4);
+
+// The engine's steps in the pipeline's order, with overwrite.
+Result<void, InstallError> install(const std::string& target, const Bytes& bytes) {
+    const TargetState before = inspect_target(target);
+    if (auto prepared = prepare_target_dir(target, true); !prepared) return prepared;
+    if (before.existed_before) clean_install_dir(target);
+    auto archive = ZipArchive::open_memory(bytes);
+    if (!archive) return std::unexpected(InstallError{archive.error()});
+    ExtractionJournal journal;
+    auto extracted = extract_archive(*archive, target, [](InstallEvent) {}, journal);
+    if (!extracted) rollback_extraction(target, before, journal);
+    return extracted;
+}
+
+Bytes product() {
+    return ZipFixture().file("VelmoraLauncher.exe", LAUNCHER).file("uninstall.exe", UNINSTALLER).bytes();
+}
+
+// The second entry's data does not match its CRC: the extraction fails after
+// the first file and is rolled back.
+Bytes failing_product() {
+    Bytes bytes = ZipFixture()
+                      .file("VelmoraLauncher.exe", LAUNCHER)
+                      .file("uninstall.exe", "uninstaller data", Method::Store)
+                      .bytes();
+    test::replace_bytes(bytes, "uninstaller data", "uninstaller DATA");
+    return bytes;
+}
+
+class LinkSafetyTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        make_tree(user_, USER_FILES);
+        make_tree(target_, EARLIER_INSTALLATION);
+    }
+
+    // A link at `relative` below the install folder to `to` below the user's.
+    void link(const std::string& relative, const std::string& to) {
+        if (!test::make_unix_symlink(join_path(user_, to), join_path(target_, relative)))
+            GTEST_SKIP() << "symbolic links cannot be made here";
+    }
+
+    // The user's files are all there with their contents.
+    void expect_user_files_intact() { EXPECT_EQ(read_tree(user_), USER_FILES); }
+
+    test::TempFolder temp_;
+    const std::string user_ = temp_ / "user";
+    const std::string target_ = temp_ / "Velmora";
+};
+
+const Tree PRODUCT = {{"VelmoraLauncher.exe", LAUNCHER}, {"uninstall.exe", UNINSTALLER}};
+
+// What the install folder may still hold of links that are not preserved:
+// Windows removes them; Wine cannot remove a link without touching what is
+// behind it, so there they are left, never followed.
+Tree without_links_left(Tree tree, std::initializer_list<const char*> links) {
+    for (const char* link : links) {
+        tree.erase(std::string(link) + "@");  // a folder link
+        tree.erase(link);                     // a file link, which Wine shows as a file
+    }
+    return tree;
+}
+
+TEST_F(LinkSafetyTests, CleaningAndRollbackNeverFollowALink) {
+    link("linked-folder", "Documents");
+    link("cache\\deep\\inner-link", "Documents");
+    link("linked-file.txt", "lone.txt");
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "rolled back" : "installed");
+        const auto result = install(target_, fails ? failing_product() : product());
+        EXPECT_EQ(result.has_value(), !fails);
+        expect_user_files_intact();
+        Tree left = without_links_left(read_tree(target_), {"linked-folder", "linked-file.txt",
+                                                             "cache\\deep\\inner-link"});
+        left.erase("cache/");
+        left.erase("cache\\deep/");
+        Tree expected = {{"logs/", ""}, {"logs\\today.log", "log"}};
+        if (!fails) expected.insert(PRODUCT.begin(), PRODUCT.end());
+        EXPECT_EQ(left, expected);
+    }
+}
+
+TEST_F(LinkSafetyTests, APreservedNameThatIsALinkIsKeptAsItIs) {
+    link("game", "saves");
+    link("Version.TXT", "lone.txt");
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "rolled back" : "installed");
+        install(target_, fails ? failing_product() : product());
+        expect_user_files_intact();
+        const Tree left = read_tree(target_);
+        EXPECT_TRUE(left.contains("game@"));
+        EXPECT_EQ(read_text(target_ + "\\game\\slot1.sav"), "a save");
+        EXPECT_EQ(read_text(target_ + "\\Version.TXT"), "keep this file");
+    }
+}
+
+// A link that has the name of a payload file: installing must not write
+// through it into the file it points at.
+TEST_F(LinkSafetyTests, ALinkNamedLikeAPayloadFileIsNotWrittenThrough) {
+    DeleteFileW(to_wide(join_path(target_, "VelmoraLauncher.exe")).c_str());
+    link("VelmoraLauncher.exe", "lone.txt");
+    const auto result = install(target_, product());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(error_text(result.error()),
+              "io: not written through a link: " + join_path(target_, "VelmoraLauncher.exe"));
+    expect_user_files_intact();
+}
+
+// A hostile archive with an entry below a preserved link would write into the
+// folder behind it.
+TEST_F(LinkSafetyTests, AnEntryBelowALinkIsNotWrittenThroughIt) {
+    link("game", "saves");
+    const Bytes bytes = ZipFixture()
+                            .file("VelmoraLauncher.exe", LAUNCHER)
+                            .file("game/slot1.sav", "overwritten")
+                            .file("game/planted.txt", "planted")
+                            .folder("game/new-folder/")
+                            .bytes();
+    const auto result = install(target_, bytes);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(error_text(result.error()), "io: not written through a link: " + target_ + "\\game/slot1.sav");
+    expect_user_files_intact();
+    EXPECT_EQ(read_text(target_ + "\\game\\slot1.sav"), "a save");
+}
+
+}  // namespace
+}  // namespace tamrik
