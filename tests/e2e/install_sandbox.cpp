@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,12 @@ std::optional<Shortcut> read_shortcut(const std::string& lnk) {
     wchar_t buffer[4096] = {};
     if (SUCCEEDED(link.p->GetPath(buffer, 4096, nullptr, SLGP_RAWPATH))) s.path = buffer;
     buffer[0] = 0;
+    PIDLIST_ABSOLUTE items = nullptr;
+    if (SUCCEEDED(link.p->GetIDList(&items)) && items) {
+        if (SHGetPathFromIDListW(items, buffer)) s.id_list_path = buffer;
+        CoTaskMemFree(items);
+    }
+    buffer[0] = 0;
     if (SUCCEEDED(link.p->GetWorkingDirectory(buffer, 4096))) s.working_directory = buffer;
     buffer[0] = 0;
     if (SUCCEEDED(link.p->GetDescription(buffer, 4096))) s.description = buffer;
@@ -200,9 +207,42 @@ std::optional<Shortcut> read_shortcut(const std::string& lnk) {
     return s;
 }
 
+void PrintTo(const Shortcut& s, std::ostream* out) {
+    *out << "{path \"" << to_utf8(s.path) << "\", id list \"" << to_utf8(s.id_list_path)
+         << "\", working directory \"" << to_utf8(s.working_directory)
+         << "\", description \"" << to_utf8(s.description) << "\", icon \"" << to_utf8(s.icon_path)
+         << "\"," << s.icon_index << ", arguments \"" << to_utf8(s.arguments) << "\"}";
+}
+
+void PrintTo(const RegData& data, std::ostream* out) {
+    *out << "{type " << data.type << ", bytes";
+    char hex[4];
+    for (BYTE b : data.bytes) {
+        std::snprintf(hex, sizeof hex, " %02X", b);
+        *out << hex;
+    }
+    *out << "}";
+}
+
+namespace {
+
+std::wstring through_ansi_code_page(const std::wstring& text) {
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(bytes, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, ansi.data(), bytes, nullptr, nullptr);
+    const int units = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
+    std::wstring back(units, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, back.data(), units);
+    back.resize(units > 0 ? units - 1 : 0);
+    return back;
+}
+
+}  // namespace
+
 Shortcut expected_shortcut(const std::string& target) {
     const std::wstring path = to_wide(target);
-    return Shortcut{path, path.substr(0, path.find_last_of(L'\\')), L"Вельмора Лаунчер", path, 0, L""};
+    return Shortcut{through_ansi_code_page(path), path, path.substr(0, path.find_last_of(L'\\')),
+                    L"Вельмора Лаунчер", path, 0, L""};
 }
 
 void write_shortcut(const std::string& lnk, const std::string& target) {
@@ -244,6 +284,11 @@ InstallSandbox::InstallSandbox() {
     create_folders(root_);
     clean_registry();
     remove_default_folder();
+    // Under Wine the first process that needs the desktop starts explorer.exe,
+    // which inherits that process's output pipes. Started by the installer, it
+    // would hold the pipes the test reads to their end; started from here, it
+    // holds only this test program's own output.
+    GetDesktopWindow();
 }
 
 InstallSandbox::~InstallSandbox() {
@@ -266,6 +311,8 @@ test::ProcessOptions InstallSandbox::options() const {
     options.env["APPDATA"] = appdata();
     options.env["USERPROFILE"] = profile();
     options.env["ProgramFiles"] = program_files();
+    // A 64-bit process under Wine gets ProgramFiles from ProgramW6432 at start.
+    options.env["ProgramW6432"] = program_files();
     options.timeout_ms = 60000;
     return options;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,7 +50,11 @@ void delete_key_tree(HKEY root, const std::string& path);
 std::map<std::wstring, RegData> expected_uninstall_entry(const std::string& folder);
 
 struct Shortcut {
+    // GetPath. Wine keeps this path in the link's ANSI location record, so a
+    // character outside the ANSI code page comes back as "?"; the item ID list
+    // holds it in full.
     std::wstring path;
+    std::wstring id_list_path;  // GetIDList + SHGetPathFromIDListW
     std::wstring working_directory;
     std::wstring description;
     std::wstring icon_path;
@@ -57,9 +62,13 @@ struct Shortcut {
     std::wstring arguments;
     friend bool operator==(const Shortcut&, const Shortcut&) = default;
 };
+void PrintTo(const Shortcut& shortcut, std::ostream* out);
+void PrintTo(const RegData& data, std::ostream* out);
+
 // Loaded through IPersistFile::Load and read back through IShellLinkW.
 std::optional<Shortcut> read_shortcut(const std::string& lnk);
-// What the installer writes for a target file.
+// What the installer writes for a target file. `path` is the target as far as
+// the ANSI code page carries it.
 Shortcut expected_shortcut(const std::string& target);
 // A .lnk written through the shell, as an earlier version would have left it.
 void write_shortcut(const std::string& lnk, const std::string& target);

@@ -1,0 +1,373 @@
+// Command-line installations run the way a script runs them, checked through
+// what Windows sees afterwards: files, the uninstall entry's raw values, the
+// shortcuts as the shell reads them, both outputs byte for byte, exit codes.
+#include <windows.h>
+#include <sddl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "install_sandbox.h"
+#include "system/win_error.h"
+#include "text.h"
+
+namespace tamrik {
+namespace {
+
+using namespace install_test;
+
+const std::string HEADER = "Вельмора Launcher - установка...\n";
+const std::string VERIFYING = "  • проверка payload...\n";
+const std::string EXTRACTED = "  • распаковка: 2/2\n";
+const std::string REGISTERING = "  • регистрация в системе...\n";
+const std::string SHORTCUTS = "  • создание ярлыков...\n";
+const std::string DONE = "  • готово.\n";
+
+std::string success_output(const std::string& folder, bool shortcuts) {
+    return HEADER + VERIFYING + EXTRACTED + REGISTERING + (shortcuts ? SHORTCUTS : "") + DONE +
+           "\n✓ установлено в: " + folder + "\n";
+}
+
+std::string failure_output(const std::string& error) {
+    return "\n✗ установка не удалась: " + error + "\n";
+}
+
+std::string os_error(std::uint32_t code) {
+    return system_message(code) + " (os error " + std::to_string(code) + ")";
+}
+
+const std::vector<std::string> INSTALLED = {"VelmoraLauncher.exe", "game", "screenshots",
+                                            "uninstall.exe"};
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Compared as a whole: the test framework's text diff of two programs takes forever.
+void expect_payload_file(const std::string& folder, const std::string& name) {
+    static const auto payload = payload_entries();
+    const auto content = read_file(join_path(folder, name));
+    ASSERT_TRUE(content.has_value()) << name;
+    EXPECT_TRUE(*content == payload.at(name)) << name << ": " << content->size() << " bytes";
+}
+
+void expect_files(const std::string& folder) {
+    EXPECT_EQ(list_folder(folder), INSTALLED) << folder;
+    ASSERT_EQ(payload_entries().size(), 2u);
+    expect_payload_file(folder, "VelmoraLauncher.exe");
+    expect_payload_file(folder, "uninstall.exe");
+}
+
+void expect_entry(HKEY root, const std::string& folder) {
+    const HKEY other = root == HKEY_CURRENT_USER ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    EXPECT_EQ(read_key(root, UNINSTALL_KEY), expected_uninstall_entry(folder));
+    EXPECT_EQ(read_key(other, UNINSTALL_KEY), std::nullopt);
+}
+
+void expect_start_menu(const InstallSandbox& box, const std::string& folder) {
+    const std::string menu = box.start_menu_folder();
+    EXPECT_EQ(list_folder(menu),
+              (std::vector<std::string>{"Вельмора Лаунчер.lnk", "Удалить Вельмора.lnk"}));
+    EXPECT_EQ(read_shortcut(join_path(menu, "Вельмора Лаунчер.lnk")),
+              expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
+    EXPECT_EQ(read_shortcut(join_path(menu, "Удалить Вельмора.lnk")),
+              expected_shortcut(join_path(folder, "uninstall.exe")));
+}
+
+void expect_desktop(const InstallSandbox& box, const std::string& folder) {
+    EXPECT_EQ(list_folder(box.desktop_folder()), std::vector<std::string>{"Вельмора.lnk"});
+    EXPECT_EQ(read_shortcut(join_path(box.desktop_folder(), "Вельмора.lnk")),
+              expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
+}
+
+struct SuccessCase {
+    const char* name;
+    std::vector<std::string> flags;
+    const char* dest;  // below the sandbox; nullptr: no --dest
+    bool quiet;
+    bool start_menu;
+    bool desktop;
+    bool system;
+};
+
+const SuccessCase SUCCESS_CASES[] = {
+    {"quiet default options", {"--silent"}, nullptr, true, true, false, false},
+    {"desktop alone", {"--desktop"}, nullptr, false, true, true, false},
+    {"dest", {}, "Games\\Velmora", false, true, false, false},
+    {"no shortcuts", {"--no-shortcuts"}, "Games\\Velmora", false, false, false, false},
+    {"no shortcuts wins over desktop", {"--no-shortcuts", "--desktop"}, "Games\\Velmora", false,
+     false, false, false},
+    {"cyrillic dest", {"--desktop", "--silent"}, "Игры\\Вельмора Лаунчер", true, true, true, false},
+    {"trailing backslash", {}, "Games\\Velmora\\", false, true, false, false},
+    {"all users default", {"--system", "--overwrite"}, nullptr, false, true, false, true},
+    {"all users dest", {"--system", "--silent", "--desktop"}, "Games\\Всем", true, true, true, true},
+};
+
+TEST(ConsoleInstallE2eTests, SuccessfulInstallations) {
+    for (const SuccessCase& c : SUCCESS_CASES) {
+        SCOPED_TRACE(c.name);
+        InstallSandbox box;
+        std::vector<std::string> args = c.flags;
+        std::string folder;
+        if (c.dest) {
+            folder = join_path(box.root(), c.dest);
+            args.insert(args.end(), {"--dest", folder});
+        } else {
+            folder = c.system ? join_path(box.program_files(), "Tamrik Launcher") : PER_USER_DEFAULT;
+        }
+
+        const auto r = box.run(args);
+        EXPECT_EQ(r.exit_code, 0u);
+        EXPECT_EQ(r.out, c.quiet ? "" : success_output(folder, c.start_menu));
+        EXPECT_EQ(r.err, "");
+
+        expect_files(folder);
+        EXPECT_EQ(list_folder(join_path(folder, "game")), std::vector<std::string>{});
+        EXPECT_EQ(list_folder(join_path(folder, "screenshots")), std::vector<std::string>{});
+        expect_entry(c.system ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, folder);
+        if (c.start_menu) expect_start_menu(box, folder);
+        else EXPECT_FALSE(exists(box.start_menu_folder()));
+        if (c.desktop) expect_desktop(box, folder);
+        else EXPECT_FALSE(exists(box.desktop_folder()));
+        // Only the wizard remembers its folder.
+        EXPECT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY), std::nullopt);
+    }
+}
+
+// The folder is used exactly as given. Windows drops a trailing space when it
+// creates a folder but not inside a longer path, so the files cannot be
+// written there; the new folder is taken away again.
+TEST(ConsoleInstallE2eTests, DestWithTrailingSpaceIsUsedAsGiven) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Games\\Velmora ");
+    const auto r = box.run({"--dest", folder});
+    EXPECT_EQ(r.exit_code, 2u);
+    EXPECT_EQ(r.out, HEADER + VERIFYING);
+    EXPECT_EQ(r.err, failure_output("io: " + os_error(ERROR_PATH_NOT_FOUND)));
+    EXPECT_EQ(list_folder(join_path(box.root(), "Games")), std::vector<std::string>{});
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+    EXPECT_FALSE(exists(box.start_menu_folder()));
+}
+
+TEST(ConsoleInstallE2eTests, LegacyShortcutsAreRemovedWhereNewOnesAreWritten) {
+    for (bool desktop : {true, false}) {
+        SCOPED_TRACE(desktop ? "with desktop" : "without desktop");
+        InstallSandbox box;
+        const std::string folder = join_path(box.root(), "Games\\Velmora");
+        for (const std::string& place : {box.start_menu_folder(), box.desktop_folder()}) {
+            write_shortcut(join_path(place, "Tamrik Launcher.lnk"), "C:\\Old\\TamrikLauncher.exe");
+            write_shortcut(join_path(place, "Удалить Tamrik Launcher.lnk"), "C:\\Old\\uninstall.exe");
+        }
+        std::vector<std::string> args = {"--silent", "--dest", folder};
+        if (desktop) args.push_back("--desktop");
+
+        const auto r = box.run(args);
+        EXPECT_EQ(r.exit_code, 0u);
+        EXPECT_EQ(r.err, "");
+        expect_start_menu(box, folder);
+        if (desktop) {
+            expect_desktop(box, folder);
+        } else {
+            EXPECT_EQ(list_folder(box.desktop_folder()),
+                      (std::vector<std::string>{"Tamrik Launcher.lnk", "Удалить Tamrik Launcher.lnk"}));
+        }
+    }
+}
+
+TEST(ConsoleInstallE2eTests, NonEmptyTargetWithoutOverwriteChangesNothing) {
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+        InstallSandbox box;
+        const std::string folder = join_path(box.root(), "Games\\Velmora");
+        // Anything at all counts, a hidden file too.
+        const std::string file = join_path(folder, quiet ? ".hidden" : "notes.txt");
+        write_file(file, "mine");
+        if (quiet) SetFileAttributesW(to_wide(file).c_str(), FILE_ATTRIBUTE_HIDDEN);
+        const auto before = list_folder(folder);
+
+        std::vector<std::string> args = {"--dest", folder, "--desktop"};
+        if (quiet) args.push_back("--silent");
+        const auto r = box.run(args);
+        EXPECT_EQ(r.exit_code, 2u);
+        EXPECT_EQ(r.out, quiet ? "" : HEADER + VERIFYING);
+        EXPECT_EQ(r.err, failure_output("target exists and is not empty: " + folder +
+                                        " (use --overwrite)"));
+        EXPECT_EQ(list_folder(folder), before);
+        EXPECT_EQ(read_file(file), "mine");
+        EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+        EXPECT_FALSE(exists(box.start_menu_folder()));
+        EXPECT_FALSE(exists(box.desktop_folder()));
+    }
+}
+
+TEST(ConsoleInstallE2eTests, OverwriteKeepsUserDataAndRewritesEverythingElse) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Games\\Velmora");
+    // An earlier installation with user data under every preserved name.
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"GAME\\save.dat", "save"},        {"Screenshots\\shot.png", "shot"},
+        {"Downloads\\part.bin", "part"},   {"LOGS\\launcher.log", "log"},
+        {"Backup\\old\\b.dat", "backup"},  {"Version.TXT", "1.0.4"},
+    };
+    for (const auto& [name, content] : kept) write_file(join_path(folder, name), content);
+    write_file(join_path(folder, "VelmoraLauncher.exe"), "old launcher");
+    write_file(join_path(folder, "uninstall.exe"), "old uninstaller");
+    write_file(join_path(folder, "old.dll"), "dll");
+    write_file(join_path(folder, "cache\\blob.bin"), "blob");
+    write_file(join_path(folder, "games\\near miss"), "x");
+    write_file(join_path(folder, "version.txt.bak"), "x");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(UNINSTALL_KEY).c_str(), 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const RegData old_location = sz(L"D:\\Old");
+    const RegData comments = sz(L"left by another version");
+    RegSetValueExW(key, L"InstallLocation", 0, REG_SZ, old_location.bytes.data(),
+                   DWORD(old_location.bytes.size()));
+    RegSetValueExW(key, L"Comments", 0, REG_SZ, comments.bytes.data(), DWORD(comments.bytes.size()));
+    RegCloseKey(key);
+    write_shortcut(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk"), "D:\\Old\\VelmoraLauncher.exe");
+    write_shortcut(join_path(box.start_menu_folder(), "Удалить Вельмора.lnk"), "D:\\Old\\uninstall.exe");
+    write_shortcut(join_path(box.desktop_folder(), "Вельмора.lnk"), "D:\\Old\\VelmoraLauncher.exe");
+
+    const auto r = box.run({"--overwrite", "--desktop", "--dest", folder});
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_EQ(r.out, success_output(folder, true));
+    EXPECT_EQ(r.err, "");
+
+    EXPECT_EQ(list_folder(folder),
+              sorted({"Backup", "Downloads", "GAME", "LOGS", "Screenshots", "Version.TXT",
+                      "VelmoraLauncher.exe", "uninstall.exe"}));
+    for (const auto& [name, content] : kept) EXPECT_EQ(read_file(join_path(folder, name)), content);
+    expect_payload_file(folder, "VelmoraLauncher.exe");
+    expect_payload_file(folder, "uninstall.exe");
+
+    auto expected = expected_uninstall_entry(folder);
+    expected[L"Comments"] = comments;
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected);
+    expect_start_menu(box, folder);
+    expect_desktop(box, folder);
+}
+
+TEST(ConsoleInstallE2eTests, RegistryFailureKeepsTheFilesAndCreatesNoShortcut) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Games\\Velmora");
+    // An uninstall key that refuses writing.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(UNINSTALL_KEY).c_str(), 0, nullptr, 0,
+                              KEY_WRITE | WRITE_DAC, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR deny_writes = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:(D;;0x6;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1, &deny_writes, nullptr));
+    ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny_writes), ERROR_SUCCESS);
+    LocalFree(deny_writes);
+    RegCloseKey(key);
+
+    const auto r = box.run({"--desktop", "--dest", folder});
+    EXPECT_EQ(r.exit_code, 2u);
+    EXPECT_EQ(r.out, HEADER + VERIFYING + EXTRACTED + REGISTERING);
+    EXPECT_EQ(r.err, failure_output("registry: registry io: " + os_error(ERROR_ACCESS_DENIED)));
+    expect_files(folder);
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), (std::map<std::wstring, RegData>{}));
+    EXPECT_FALSE(exists(box.start_menu_folder()));
+    EXPECT_FALSE(exists(box.desktop_folder()));
+}
+
+struct ShortcutFailure {
+    const char* name;
+    std::function<void(const InstallSandbox&, test::ProcessOptions&)> arrange;
+    std::string error;
+    bool start_menu_written;
+};
+
+TEST(ConsoleInstallE2eTests, ShortcutFailureKeepsWhatWasDoneBefore) {
+    const ShortcutFailure cases[] = {
+        {"file in place of the Start-menu folder",
+         [](const InstallSandbox& box, test::ProcessOptions&) {
+             write_file(box.start_menu_folder(), "in the way");
+         },
+         "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS), false},
+        {"APPDATA unset",
+         [](const InstallSandbox&, test::ProcessOptions& o) { o.env["APPDATA"] = std::nullopt; },
+         "shortcut: env var APPDATA not set", false},
+        {"file in place of the desktop",
+         [](const InstallSandbox& box, test::ProcessOptions&) {
+             write_file(box.desktop_folder(), "in the way");
+         },
+         "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS), true},
+        {"USERPROFILE unset",
+         [](const InstallSandbox&, test::ProcessOptions& o) { o.env["USERPROFILE"] = std::nullopt; },
+         "shortcut: env var USERPROFILE not set", true},
+    };
+    for (const ShortcutFailure& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallSandbox box;
+        const std::string folder = join_path(box.root(), "Games\\Velmora");
+        test::ProcessOptions options = box.options();
+        c.arrange(box, options);
+
+        const auto r = test::run_process(test::installer_exe(), {"--desktop", "--dest", folder}, options);
+        EXPECT_EQ(r.exit_code, 2u);
+        EXPECT_EQ(r.out, HEADER + VERIFYING + EXTRACTED + REGISTERING + SHORTCUTS);
+        EXPECT_EQ(r.err, failure_output(c.error));
+        expect_files(folder);
+        expect_entry(HKEY_CURRENT_USER, folder);
+        if (c.start_menu_written) expect_start_menu(box, folder);
+        else EXPECT_FALSE(exists(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk")));
+        EXPECT_FALSE(exists(join_path(box.desktop_folder(), "Вельмора.lnk")));
+    }
+}
+
+struct PayloadFailure {
+    const char* variant;
+    std::string error_start;  // the whole error text unless `exact` is false
+    bool exact;
+    bool folder_left;         // the prepared folder stays (empty)
+};
+
+TEST(ConsoleInstallE2eTests, BrokenPayloadsFailBeforeRegistering) {
+    const PayloadFailure cases[] = {
+        {"badpayload",
+         "payload: SHA-256 mismatch: expected "
+         "0000000000000000000000000000000000000000000000000000000000000000, got ",
+         false, false},
+        {"emptypayload", "payload: payload is empty (0 bytes) - собери релиз: build-release.ps1", true,
+         false},
+        {"notzippayload", "zip: ", false, true},
+        {"badcrcpayload", "io: Invalid checksum", true, false},
+    };
+    for (const PayloadFailure& c : cases) {
+        for (bool quiet : {false, true}) {
+            SCOPED_TRACE(std::string(c.variant) + (quiet ? " quiet" : ""));
+            InstallSandbox box;
+            const std::string folder = join_path(box.root(), "Games\\Velmora");
+            std::vector<std::string> args = {"--desktop", "--dest", folder};
+            if (quiet) args.push_back("--silent");
+            const auto r = test::run_process(
+                test::bin_dir() + "tamrik-installer-" + c.variant + ".exe", args, box.options());
+            EXPECT_EQ(r.exit_code, 2u);
+            EXPECT_EQ(r.out, quiet ? "" : HEADER + VERIFYING);
+            const std::string start = failure_output(c.error_start);
+            if (c.exact) {
+                EXPECT_EQ(r.err, start);
+            } else {
+                const std::string prefix = start.substr(0, start.size() - 1);  // without "\n"
+                EXPECT_EQ(r.err.substr(0, prefix.size()), prefix);
+                EXPECT_TRUE(r.err.ends_with("\n"));
+            }
+            if (std::string(c.variant) == "badpayload")
+                EXPECT_EQ(r.err.size(), failure_output(c.error_start).size() + 64);
+            if (c.folder_left) EXPECT_EQ(list_folder(folder), std::vector<std::string>{});
+            else EXPECT_FALSE(exists(folder));
+            EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+            EXPECT_FALSE(exists(box.start_menu_folder()));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamrik

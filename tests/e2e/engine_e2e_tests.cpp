@@ -1,0 +1,247 @@
+// The engine called in-process, where the console cannot show it: the exact
+// event sequence of the pipeline, the remembered folder in the registry, and
+// the shell-link operation's COM handling.
+#include <windows.h>
+#include <objbase.h>
+#include <sddl.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/error_text.h"
+#include "engine/install_locations.h"
+#include "engine/pipeline.h"
+#include "install_sandbox.h"
+#include "system/shortcuts.h"
+#include "text.h"
+
+namespace tamrik {
+namespace {
+
+using namespace install_test;
+
+// Process environment variables for one test, put back afterwards.
+class ScopedEnv {
+public:
+    void set(const std::string& name, const std::optional<std::string>& value) {
+        const std::wstring wide = to_wide(name);
+        if (!saved_.count(wide)) {
+            std::wstring buffer(32768, L'\0');
+            SetLastError(0);
+            const DWORD n = GetEnvironmentVariableW(wide.c_str(), buffer.data(), 32768);
+            saved_[wide] = n || GetLastError() != ERROR_ENVVAR_NOT_FOUND
+                               ? std::optional<std::wstring>(buffer.substr(0, n))
+                               : std::nullopt;
+        }
+        SetEnvironmentVariableW(wide.c_str(), value ? to_wide(*value).c_str() : nullptr);
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_)
+            SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+    }
+
+private:
+    std::map<std::wstring, std::optional<std::wstring>> saved_;
+};
+
+using Events = std::vector<InstallEvent>;
+
+struct PipelineCase {
+    const char* name;
+    bool no_shortcuts;
+    bool desktop;
+    bool block_registry;
+    Events events;
+    bool succeeds;
+};
+
+TEST(EngineE2eTests, PipelineEventSequences) {
+    const InstallEvent v = InstallEvent::verifying(), e1 = InstallEvent::extracting(1, 2),
+                       e2 = InstallEvent::extracting(2, 2), r = InstallEvent::registering(),
+                       s = InstallEvent::shortcuts(), d = InstallEvent::finished();
+    const PipelineCase cases[] = {
+        {"with shortcuts", false, true, false, {v, e1, e2, r, s, d}, true},
+        {"no shortcuts", true, true, false, {v, e1, e2, r, d}, true},
+        {"registry refused", false, false, true, {v, e1, e2, r}, false},
+    };
+    for (const PipelineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallSandbox box;
+        ScopedEnv env;
+        env.set("APPDATA", box.appdata());
+        env.set("USERPROFILE", box.profile());
+        if (c.block_registry) {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(UNINSTALL_KEY).c_str(), 0, nullptr, 0,
+                                      WRITE_DAC, nullptr, &key, nullptr),
+                      ERROR_SUCCESS);
+            PSECURITY_DESCRIPTOR deny = nullptr;
+            ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x6;;;WD)(A;;KA;;;WD)",
+                                                                 SDDL_REVISION_1, &deny, nullptr);
+            RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny);
+            LocalFree(deny);
+            RegCloseKey(key);
+        }
+        InstallOptions options;
+        options.dest = join_path(box.root(), "Игры\\Вельмора");
+        options.no_shortcuts = c.no_shortcuts;
+        options.desktop = c.desktop;
+        Events seen;
+        const auto result = run_install(options, [&](InstallEvent e) { seen.push_back(e); });
+        EXPECT_EQ(seen, c.events);
+        if (c.succeeds) {
+            EXPECT_EQ(result, *options.dest);
+        } else {
+            ASSERT_FALSE(result.has_value());
+            EXPECT_EQ(result.error(), InstallError{RegistryError{ERROR_ACCESS_DENIED}});
+        }
+    }
+}
+
+TEST(EngineE2eTests, PipelineRunsWithoutASink) {
+    InstallSandbox box;
+    InstallOptions options;
+    options.dest = join_path(box.root(), "Velmora");
+    options.no_shortcuts = true;
+    EXPECT_EQ(run_install(options, ProgressSink()), *options.dest);
+    EXPECT_TRUE(exists(join_path(*options.dest, "VelmoraLauncher.exe")));
+}
+
+void write_last_path(DWORD type, const std::vector<BYTE>& bytes) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(VENDOR_KEY).c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, L"LastInstallPath", 0, type, bytes.data(), DWORD(bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+std::vector<BYTE> utf16_bytes(const std::wstring& units) {
+    std::vector<BYTE> bytes;
+    for (wchar_t c : units) {
+        bytes.push_back(BYTE(c & 0xFF));
+        bytes.push_back(BYTE(c >> 8));
+    }
+    return bytes;
+}
+
+TEST(EngineE2eTests, RememberedFolderOfEveryStoredForm) {
+    const std::string DEFAULT = "C:\\Games\\Tamrik Launcher";  // Wine's SystemDrive is C:
+    const std::wstring long_path = L"E:\\" + std::wstring(3000, L'я');
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::vector<BYTE> bytes;
+        std::optional<std::string> loaded;
+        std::string initial;
+    };
+    const Case cases[] = {
+        {"surrounding spaces", REG_SZ, utf16_bytes(std::wstring(L"  E:\\Games  \0", 13)),
+         "  E:\\Games  ", "  E:\\Games  "},
+        {"expand string, not expanded", REG_EXPAND_SZ,
+         utf16_bytes(std::wstring(L"%SystemDrive%\\Игры\0", 19)), "%SystemDrive%\\Игры",
+         "%SystemDrive%\\Игры"},
+        {"multi string", REG_MULTI_SZ, utf16_bytes(std::wstring(L"E:\\A\0E:\\B\0\0", 11)),
+         "E:\\A\nE:\\B", "E:\\A\nE:\\B"},
+        {"without terminator", REG_SZ, utf16_bytes(L"E:\\X"), "E:\\X", "E:\\X"},
+        {"longer than the first buffer", REG_SZ, utf16_bytes(long_path + L'\0'), to_utf8(long_path),
+         to_utf8(long_path)},
+        {"dword", REG_DWORD, {1, 0, 0, 0}, std::nullopt, DEFAULT},
+        {"binary", REG_BINARY, utf16_bytes(std::wstring(L"E:\\X\0", 5)), std::nullopt, DEFAULT},
+        {"empty", REG_SZ, utf16_bytes(std::wstring(L"\0", 1)), "", DEFAULT},
+        {"no data", REG_SZ, {}, "", DEFAULT},
+    };
+    ScopedEnv env;
+    env.set("SystemDrive", "C:");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clean_registry();
+        write_last_path(c.type, c.bytes);
+        EXPECT_EQ(load_last_install_path(), c.loaded);
+        EXPECT_EQ(initial_install_dir(), c.initial);
+    }
+    clean_registry();
+    EXPECT_EQ(load_last_install_path(), std::nullopt);
+    EXPECT_EQ(initial_install_dir(), DEFAULT);
+}
+
+TEST(EngineE2eTests, RememberedFolderRoundTrip) {
+    clean_registry();
+    const std::string folder = "  E:\\Игры\\Вельмора  ";
+    ASSERT_TRUE(save_last_install_path(folder).has_value());
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY),
+              (std::map<std::wstring, RegData>{{L"LastInstallPath", sz(L"  E:\\Игры\\Вельмора  ")}}));
+    EXPECT_EQ(load_last_install_path(), folder);
+    EXPECT_EQ(initial_install_dir(), folder);
+
+    // A vendor key that refuses writing: the status comes back.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(VENDOR_KEY).c_str(), 0, WRITE_DAC, &key),
+              ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR deny = nullptr;
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x6;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                         &deny, nullptr);
+    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny);
+    LocalFree(deny);
+    RegCloseKey(key);
+    EXPECT_EQ(save_last_install_path("E:\\Other"), std::unexpected(RegistryError{ERROR_ACCESS_DENIED}));
+    EXPECT_EQ(load_last_install_path(), folder);
+    clean_registry();
+}
+
+DWORD apartment_of_this_thread() {
+    APTTYPE type;
+    APTTYPEQUALIFIER qualifier;
+    const HRESULT hr = CoGetApartmentType(&type, &qualifier);
+    return SUCCEEDED(hr) ? DWORD(type) : DWORD(0xFFFFFFFF);
+}
+
+TEST(EngineE2eTests, ShellLinkLeavesTheThreadsApartmentAsItWas) {
+    InstallSandbox box;
+    const std::string target = join_path(box.root(), "Velmora\\VelmoraLauncher.exe");
+    write_file(target, "launcher");
+
+    // A thread without COM has none again afterwards.
+    std::thread([&] {
+        const std::string lnk = join_path(box.root(), "plain.lnk");
+        EXPECT_TRUE(create_shell_link(lnk, target).has_value());
+        EXPECT_EQ(apartment_of_this_thread(), 0xFFFFFFFFu);
+        EXPECT_EQ(read_shortcut(lnk), expected_shortcut(target));
+    }).join();
+
+    // A multithreaded apartment is accepted and kept.
+    std::thread([&] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        const std::string lnk = join_path(box.root(), "mta.lnk");
+        EXPECT_TRUE(create_shell_link(lnk, target).has_value());
+        EXPECT_EQ(apartment_of_this_thread(), DWORD(APTTYPE_MTA));
+        CoUninitialize();
+        EXPECT_EQ(read_shortcut(lnk), expected_shortcut(target));
+    }).join();
+
+    // An existing shortcut is replaced.
+    const std::string other = join_path(box.root(), "Other\\uninstall.exe");
+    std::thread([&] {
+        const std::string lnk = join_path(box.root(), "plain.lnk");
+        EXPECT_TRUE(create_shell_link(lnk, other).has_value());
+        EXPECT_EQ(read_shortcut(lnk), expected_shortcut(other));
+    }).join();
+}
+
+TEST(EngineE2eTests, ShellLinkSaveFailureCarriesTheStatus) {
+    InstallSandbox box;
+    std::thread([&] {
+        const auto saved = create_shell_link(join_path(box.root(), "missing\\folder\\x.lnk"),
+                                             join_path(box.root(), "x.exe"));
+        ASSERT_FALSE(saved.has_value());
+        EXPECT_EQ(saved.error().kind, ShortcutError::Kind::Save);
+        EXPECT_NE(saved.error().hresult, 0u);
+        EXPECT_EQ(error_text(saved.error()), "IPersistFile::Save failed: 0x" + hresult_hex(saved.error().hresult));
+        EXPECT_EQ(apartment_of_this_thread(), 0xFFFFFFFFu);
+    }).join();
+}
+
+}  // namespace
+}  // namespace tamrik
