@@ -1,0 +1,107 @@
+// Faults in the middle of a real console installation: the disk fills up, the
+// installed launcher is running, the folder path is longer than the system
+// allows. Each ends with its error, exit code 2 and the rollback, and every
+// file that is not the installer's own stays as it was.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "install_sandbox.h"
+#include "process_runner.h"
+#include "text.h"
+#include "unix_side.h"
+
+namespace tamrik {
+namespace {
+
+using namespace install_test;
+using namespace std::chrono_literals;
+
+const std::string FAILED = "\n✗ установка не удалась: ";
+
+TEST(InstallFaultsE2eTests, FullDiskFailsAndLeavesNothingBehind) {
+    const InstallSandbox box;
+    // A real file system of 1 MiB (the payload needs about 14), seen through
+    // Wine's drive for the Linux root.
+    const std::string mount_point = join_path(box.root(), "tiny");
+    create_folders(mount_point);
+    const auto unix_mount = test::unix_path(mount_point);
+    if (!unix_mount ||
+        !test::run_unix_program("/bin/mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", *unix_mount}))
+        GTEST_SKIP() << "no small file system can be mounted here";
+    write_file(join_path(mount_point, "someone's file.txt"), "keep me");
+    const std::string folder = join_path(mount_point, "Tamrik Launcher");
+
+    const auto result = box.run({"--silent", "--dest", folder, "--no-shortcuts"});
+    const auto left = list_folder(mount_point);
+    const auto kept = read_file(join_path(mount_point, "someone's file.txt"));
+    test::run_unix_program("/bin/umount", {*unix_mount});
+
+    EXPECT_EQ(result.exit_code, 2u);
+    EXPECT_TRUE(result.err.starts_with(FAILED + "io: ")) << result.err;
+    EXPECT_NE(result.err.find("(os error 112)"), std::string::npos) << result.err;  // ERROR_DISK_FULL
+    EXPECT_EQ(left, std::vector<std::string>{"someone's file.txt"});  // the new folder went again
+    EXPECT_EQ(kept, "keep me");
+}
+
+// Windows refuses to replace a running program's file; the installation fails
+// and its rollback leaves the user data and the running launcher.
+TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndUserDataStays) {
+    if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no X display for the launcher";
+    const InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Installed");
+    ASSERT_EQ(box.run({"--silent", "--dest", folder, "--no-shortcuts"}).exit_code, 0u);
+    write_file(join_path(folder, "game\\save.dat"), "a save");
+    write_file(join_path(folder, "version.txt"), "1.0.4");
+
+    const std::wstring launcher = to_wide(join_path(folder, "VelmoraLauncher.exe"));
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(launcher.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    std::this_thread::sleep_for(2s);  // mapped and showing its window
+
+    const auto result = box.run({"--silent", "--dest", folder, "--overwrite", "--no-shortcuts"});
+    const bool still_running = WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT;
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+
+    EXPECT_TRUE(still_running);
+    EXPECT_EQ(result.exit_code, 2u) << result.out << result.err;
+    EXPECT_TRUE(result.err.starts_with(FAILED + "io: ")) << result.err;
+    EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "a save");
+    EXPECT_EQ(read_file(join_path(folder, "version.txt")), "1.0.4");
+    EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+}
+
+TEST(InstallFaultsE2eTests, FolderPathLongerThanTheSystemAllows) {
+    const InstallSandbox box;
+    write_file(join_path(box.root(), "someone's file.txt"), "keep me");
+    const std::vector<std::string> before = list_folder(box.root());
+    struct Case {
+        const char* name;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"a folder name of 300 characters", join_path(box.root(), std::string(300, 'n'))},
+        {"a path of 40,000 characters", join_path(box.root(), [] {
+             std::string path;
+             for (int i = 0; i < 200; ++i) path += std::string(199, 'p') + "\\";
+             return path;
+         }())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = box.run({"--silent", "--dest", c.folder, "--no-shortcuts"});
+        EXPECT_EQ(result.exit_code, 2u) << result.out;
+        EXPECT_TRUE(result.err.starts_with(FAILED + "io: ")) << result.err;
+        EXPECT_EQ(read_file(join_path(box.root(), "someone's file.txt")), "keep me");
+    }
+}
+
+}  // namespace
+}  // namespace tamrik
