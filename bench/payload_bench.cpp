@@ -14,21 +14,11 @@
 #include "engine/error_text.h"
 #include "system/file_system.h"
 #include "text.h"
+#include "programs/stopwatch.h"
 
 namespace {
 
 using namespace tamrik;
-
-double now_seconds() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / frequency;
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

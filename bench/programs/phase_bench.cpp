@@ -26,21 +26,11 @@
 #include "system/shortcuts.h"
 #include "system/uninstall_entry.h"
 #include "text.h"
+#include "stopwatch.h"
 
 namespace {
 
 using namespace tamrik;
-
-double now_seconds() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / frequency;
-}
 
 double thread_cpu_seconds() {
     FILETIME created, exited, kernel, user;

@@ -10,28 +10,13 @@
 #include <vector>
 
 #include "self_removal.h"
+#include "process_arguments.h"
 #include "std_output.h"
 #include "text.h"
 #include "uninstall_args.h"
 #include "uninstaller.h"
 
 namespace {
-
-// The arguments after the program name; none when one is not valid Unicode.
-std::optional<std::vector<std::string>> command_line_arguments() {
-    int count = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::string> args;
-    if (argv == nullptr) return args;
-    bool valid = true;
-    for (int i = 1; i < count; ++i) {
-        if (!tamrik::is_valid_utf16(argv[i])) valid = false;
-        args.push_back(tamrik::to_utf8(argv[i]));
-    }
-    LocalFree(argv);
-    if (!valid) return std::nullopt;
-    return args;
-}
 
 int bad_arguments(const std::string& message) {
     tamrik::write_stderr("error: " + message + "\n" + std::string(velmora::USAGE_TEXT) + "\n");
@@ -46,7 +31,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryW(L"");
 
-    const auto args = command_line_arguments();
+    const auto args = tamrik::process_arguments();
     if (!args) return bad_arguments("аргументы командной строки не являются корректным Юникодом");
     const auto command = velmora::parse_uninstall_args(*args);
     if (!command) return bad_arguments(command.error());

@@ -13,6 +13,7 @@
 
 #include "assets.h"
 #include "pe_image.h"
+#include "little_endian.h"
 #include "process_runner.h"
 #include "text.h"
 #include "version_record.h"
@@ -22,18 +23,6 @@ namespace {
 
 constexpr std::uint32_t LANGUAGE_EN_US = 1033;
 constexpr std::size_t ICON_IMAGE_BYTES = 67624;
-
-std::uint32_t le32(std::span<const std::byte> data, std::size_t offset) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, data.data() + offset, 4);
-    return value;
-}
-
-std::uint16_t le16(std::span<const std::byte> data, std::size_t offset) {
-    std::uint16_t value = 0;
-    std::memcpy(&value, data.data() + offset, 2);
-    return value;
-}
 
 std::string as_text(std::span<const std::byte> data) {
     return {reinterpret_cast<const char*>(data.data()), data.size()};

@@ -9,21 +9,13 @@
 #include <vector>
 
 #include "assets.h"
+#include "little_endian.h"
 
 namespace tamrik {
 namespace {
 
-std::uint32_t le32(std::span<const std::byte> data, std::size_t offset) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, data.data() + offset, 4);
-    return value;
-}
-
-std::uint16_t le16(std::span<const std::byte> data, std::size_t offset) {
-    std::uint16_t value = 0;
-    std::memcpy(&value, data.data() + offset, 2);
-    return value;
-}
+using test::le16;
+using test::le32;
 
 std::uint32_t be32(std::span<const std::byte> data, std::size_t offset) {
     std::uint32_t value = 0;

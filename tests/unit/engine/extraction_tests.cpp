@@ -13,6 +13,7 @@
 #include <map>
 
 #include "engine/error_text.h"
+#include "folder_tree.h"
 #include "temp_folder.h"
 #include "text.h"
 #include "unix_side.h"
@@ -26,56 +27,13 @@ using test::TempFolder;
 using test::ZipFixture;
 namespace fs = std::filesystem;
 
-// A folder tree as relative path -> content; folders end with "/" and map to "".
-using Tree = std::map<std::string, std::string>;
+using test::Tree;
+using test::make_tree;
+using test::read_text;
+using test::write_text;
 
-void write_text(const std::string& path, std::string_view text) {
-    fs::create_directories(path_from_utf8(path).parent_path());
-    std::ofstream out(path_from_utf8(path), std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-void make_tree(const std::string& root, const Tree& tree) {
-    for (const auto& [relative, content] : tree) {
-        if (relative.ends_with("/")) fs::create_directories(path_from_utf8(join_path(root, relative)));
-        else write_text(join_path(root, relative), content);
-    }
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path_from_utf8(path), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Listed with the system's own calls: the C++ library cannot tell a link from
-// a folder here. A link shows as "name@" and is not entered.
-void read_tree_into(const std::string& root, const std::string& prefix, Tree& tree) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(to_wide(join_path(join_path(root, prefix), "*")).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::string name = to_utf8(data.cFileName);
-        if (name == "." || name == "..") continue;
-        const std::string relative = prefix.empty() ? name : prefix + "/" + name;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            tree[relative + "@"] = "";
-        } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            tree[relative + "/"] = "";
-            read_tree_into(root, relative, tree);
-        } else {
-            tree[relative] = read_text(join_path(root, relative));
-        }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-}
-
-// What is below root; nothing when root is missing.
-std::optional<Tree> read_tree(const std::string& root) {
-    if (GetFileAttributesW(to_wide(root).c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    Tree tree;
-    read_tree_into(root, "", tree);
-    return tree;
-}
+// What is below root, nested names joined with "/"; nothing when root is missing.
+std::optional<Tree> read_tree(const std::string& root) { return test::read_tree_if_exists(root, '/'); }
 
 bool exists(const std::string& path) {
     return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;

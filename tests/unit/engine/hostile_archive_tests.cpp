@@ -17,6 +17,7 @@
 #include "engine/error_text.h"
 #include "engine/extraction.h"
 #include "system/win_error.h"
+#include "folder_tree.h"
 #include "temp_folder.h"
 #include "text.h"
 #include "zip_fixture.h"
@@ -27,47 +28,10 @@ namespace {
 using test::Bytes;
 using test::Method;
 using test::ZipFixture;
-
-// relative path -> content; folders end with "/", links with "@".
-using Tree = std::map<std::string, std::string>;
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path_from_utf8(path), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_text(const std::string& path, std::string_view text) {
-    std::filesystem::create_directories(path_from_utf8(path).parent_path());
-    std::ofstream out(path_from_utf8(path), std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-// Listed with the system's calls; links are shown, not entered.
-void read_tree_into(const std::string& root, const std::string& prefix, Tree& tree) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(to_wide(join_path(join_path(root, prefix), "*")).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::string name = to_utf8(data.cFileName);
-        if (name == "." || name == "..") continue;
-        const std::string relative = prefix.empty() ? name : prefix + "\\" + name;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            tree[relative + "@"] = "";
-        } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            tree[relative + "/"] = "";
-            read_tree_into(root, relative, tree);
-        } else {
-            tree[relative] = read_text(join_path(root, relative));
-        }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-}
-
-Tree read_tree(const std::string& root) {
-    Tree tree;
-    read_tree_into(root, "", tree);
-    return tree;
-}
+using test::Tree;
+using test::read_text;
+using test::read_tree;
+using test::write_text;
 
 Tree without_prefix(Tree tree, const std::string& prefix) {
     std::erase_if(tree, [&](const auto& entry) { return entry.first.starts_with(prefix); });

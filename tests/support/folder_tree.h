@@ -1,0 +1,25 @@
+#pragma once
+// Folder trees for tests: relative path -> content, folders ending with "/",
+// links with "@". Made with the C++ library, read back through the system so a
+// link is seen as a link and never entered.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tamrik::test {
+
+using Tree = std::map<std::string, std::string>;
+
+std::string read_text(const std::string& path);
+// Creates the missing parent folders first.
+void write_text(const std::string& path, std::string_view text);
+void make_tree(const std::string& root, const Tree& tree);
+
+// Everything below root; nothing when root does not exist. Nested names are
+// joined with the given separator.
+std::optional<Tree> read_tree_if_exists(const std::string& root, char separator = '\\');
+// The same, an empty tree when root does not exist.
+Tree read_tree(const std::string& root, char separator = '\\');
+
+}  // namespace tamrik::test
