@@ -3,6 +3,9 @@
 # a virtual X display for the wizard's tests. Non-zero exit on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Nothing here reads input; a closed standard input would otherwise be taken
+# over by the first file a Wine process opens.
+exec </dev/null
 ./scripts/build.sh
 
 source scripts/wine-env.sh

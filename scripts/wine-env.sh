@@ -5,6 +5,9 @@ WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
 export WINEARCH=win64
+# Wine stores Windows file names in the locale's character set: outside UTF-8
+# the Cyrillic names (shortcuts, test folders) cannot exist.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 
 # Creates the prefix at $1 if needed, reporting Windows 10.
 wine_prefix_ready() {

@@ -142,7 +142,7 @@ void write_shortcut(const std::string& lnk, const std::string& target) {
     if (file != nullptr) file->Release();
     if (link != nullptr) link->Release();
     if (initialised) CoUninitialize();
-    EXPECT_TRUE(SUCCEEDED(hr)) << "shortcut " << lnk;
+    EXPECT_TRUE(SUCCEEDED(hr)) << "shortcut " << lnk << ": HRESULT " << std::hex << static_cast<unsigned long>(hr);
 }
 
 bool wine_lists_product() {

@@ -32,25 +32,17 @@ std::optional<std::string> unusable_reason() {
     return std::nullopt;
 }
 
-std::string windows_path_of_unix(const std::string& unix) {
-    std::string path = "Z:" + unix;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 std::string screens_folder() {
     const std::string folder = test::bin_dir() + "..\\gui-screens";
     create_folders(folder);
     return *test::unix_path(folder);
 }
 
-test::ProcessResult run_driver(const std::string& scenario, const std::string& folder = {}) {
-    test::ProcessOptions options;
-    options.timeout_ms = 180000;
-    return test::run_process(windows_path_of_unix("/usr/bin/python3"),
-                             {TAMRIK_GUI_INSTALL_DRIVER, "--scenario", scenario, "--screens",
-                              screens_folder(), "--folder", folder},
-                             options);
+test::UnixRun run_driver(const std::string& scenario, const std::string& folder = {}) {
+    return test::run_unix("/usr/bin/python3",
+                          {TAMRIK_GUI_INSTALL_DRIVER, "--scenario", scenario, "--screens", screens_folder(),
+                           "--folder", folder},
+                          std::chrono::seconds(180));
 }
 
 // The installer's window, open while the driver works on it.
@@ -211,7 +203,7 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
         WizardProcess wizard(box);
         // Spaces around the typed folder are not part of the folder used or remembered.
         const auto driven = run_driver("install", "  " + folder + " ");
-        EXPECT_EQ(driven.exit_code, 0u) << driven.out << driven.err;
+        EXPECT_EQ(driven.exit_code, 0) << driven.output;
         launcher = launcher_from(folder, std::chrono::seconds(20));
         if (launcher) end_process(launcher->id);
         const auto& result = wizard.wait();
@@ -234,7 +226,7 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
     {
         WizardProcess wizard(box);
         const auto driven = run_driver("remembered");
-        EXPECT_EQ(driven.exit_code, 0u) << driven.out << driven.err;
+        EXPECT_EQ(driven.exit_code, 0) << driven.output;
         unexpected = launcher_from(folder, std::chrono::seconds(3));
         if (unexpected) end_process(unexpected->id);
         const auto& result = wizard.wait();
@@ -256,7 +248,7 @@ TEST_F(WizardInstallE2eTests, FolderPickedInTheDialogGetsTheInstallFolderNameApp
     {
         WizardProcess wizard(box);
         const auto driven = run_driver("browse", picked);
-        EXPECT_EQ(driven.exit_code, 0u) << driven.out << driven.err;
+        EXPECT_EQ(driven.exit_code, 0) << driven.output;
         unexpected = launcher_from(folder, std::chrono::seconds(3));
         if (unexpected) end_process(unexpected->id);
         const auto& result = wizard.wait();
@@ -275,7 +267,7 @@ TEST_F(WizardInstallE2eTests, FailedInstallationShowsFailedAndGoesBackToOptions)
     {
         WizardProcess wizard(box);
         const auto driven = run_driver("failing", blocked);
-        EXPECT_EQ(driven.exit_code, 0u) << driven.out << driven.err;
+        EXPECT_EQ(driven.exit_code, 0) << driven.output;
         const auto& result = wizard.wait();
         EXPECT_EQ(result.exit_code, 0u);
     }

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
-#include <thread>
+#include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include "argument_quoting.h"
 #include "system/handle.h"
@@ -41,10 +43,20 @@ std::wstring build_environment(const std::map<std::string, std::optional<std::st
     return out;
 }
 
-void drain(HANDLE pipe, std::string& into) {
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
+// Moves what is waiting in a pipe into `into` without blocking. Returns false
+// once the pipe is empty and every writer has closed it.
+bool pump(HANDLE pipe, std::string& into, bool& read_something) {
+    for (;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) return false;
+        if (waiting == 0) return true;
+        char buffer[4096];
+        DWORD got = 0;
+        const DWORD want = waiting < sizeof buffer ? waiting : static_cast<DWORD>(sizeof buffer);
+        if (!ReadFile(pipe, buffer, want, &got, nullptr)) return false;
+        into.append(buffer, got);
+        read_something = read_something || got > 0;
+    }
 }
 
 }  // namespace
@@ -81,17 +93,46 @@ ProcessResult run_process(const std::string& exe, const std::vector<std::string>
         return result;
     }
     Handle process(pi.hProcess), thread(pi.hThread);
+    // Wine runs a Linux program without a process object: nothing to wait for.
+    if (pi.hProcess == nullptr) {
+        result.exit_code = 0;
+        return result;
+    }
     out_w.reset();
     err_w.reset();
-    std::thread out_reader([&] { drain(out_r.get(), result.out); });
-    std::thread err_reader([&] { drain(err_r.get(), result.err); });
-    if (WaitForSingleObject(process.get(), options.timeout_ms) == WAIT_TIMEOUT) {
+    // One loop reads both pipes while waiting, so neither fills up and blocks
+    // the child. A process the child left running may keep the pipes open:
+    // their output is read for a short while after the child ends, then left.
+    using Clock = std::chrono::steady_clock;
+    const auto give_up = Clock::now() + std::chrono::milliseconds(options.timeout_ms);
+    std::optional<Clock::time_point> stop_reading;
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        bool read_something = false;
+        if (out_open) out_open = pump(out_r.get(), result.out, read_something);
+        if (err_open) err_open = pump(err_r.get(), result.err, read_something);
+        if (stop_reading) {
+            if (Clock::now() > *stop_reading) break;
+            if (!read_something) Sleep(10);
+            continue;
+        }
+        if (WaitForSingleObject(process.get(), read_something ? 0 : 10) == WAIT_OBJECT_0) {
+            stop_reading = Clock::now() + std::chrono::seconds(5);
+        } else if (Clock::now() > give_up) {
+            result.timed_out = true;
+            TerminateProcess(process.get(), 0xDEAD);
+            WaitForSingleObject(process.get(), 10000);
+            stop_reading = Clock::now() + std::chrono::seconds(1);
+        }
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
+    if (!stop_reading &&
+        WaitForSingleObject(process.get(), static_cast<DWORD>(std::max<long long>(left.count(), 0))) ==
+            WAIT_TIMEOUT) {
         result.timed_out = true;
         TerminateProcess(process.get(), 0xDEAD);
-        WaitForSingleObject(process.get(), INFINITE);
+        WaitForSingleObject(process.get(), 10000);
     }
-    out_reader.join();
-    err_reader.join();
     DWORD code = 0;
     GetExitCodeProcess(process.get(), &code);
     result.exit_code = code;

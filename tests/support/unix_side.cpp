@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+
 #include "process_runner.h"
 #include "text.h"
 
@@ -17,6 +21,18 @@ Function* wine_function(const char* name) {
 using UnixFileName = char*(__cdecl)(const wchar_t*);
 using DosFileName = wchar_t*(__cdecl)(const char*);
 
+std::optional<std::string> read_whole_file(const std::string& path) {
+    HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string data;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) data.append(buffer, got);
+    CloseHandle(file);
+    return data;
+}
+
 }  // namespace
 
 std::optional<std::string> unix_path(const std::string& windows_path) {
@@ -29,14 +45,47 @@ std::optional<std::string> unix_path(const std::string& windows_path) {
     return result;
 }
 
-bool run_unix_program(const std::string& program, const std::vector<std::string>& args) {
+UnixRun run_unix(const std::string& program, const std::vector<std::string>& args,
+                 std::chrono::milliseconds timeout) {
     auto* convert = wine_function<DosFileName>("wine_get_dos_file_name");
-    if (!convert) return false;
-    wchar_t* dos = convert(program.c_str());
-    if (!dos) return false;
-    const std::string windows_program = to_utf8(dos);
+    if (!convert) return {};
+    wchar_t* dos = convert("/bin/sh");
+    if (!dos) return {};
+    const std::string shell = to_utf8(dos);
     HeapFree(GetProcessHeap(), 0, dos);
-    return run_process(windows_program, args).exit_code == 0;
+
+    // Wine starts a Linux program without a process to wait for (it reports
+    // success at once), so the shell leaves the program's output and then its
+    // exit code in files, the exit code last, once the program has ended.
+    static std::atomic<unsigned> runs{0};
+    wchar_t temp[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, temp) == 0) return {};
+    const std::string marker = to_utf8(temp) + "tamrik-unix-run-" + std::to_string(GetCurrentProcessId()) + "-" +
+                               std::to_string(runs++);
+    const auto unix_marker = unix_path(marker);
+    if (!unix_marker) return {};
+    std::vector<std::string> shell_args{
+        "-c", "m=$0; p=$1; shift; \"$p\" \"$@\" </dev/null >\"$m.out\" 2>&1; echo $? >\"$m.part\"; mv \"$m.part\" \"$m\"",
+        *unix_marker, program};
+    shell_args.insert(shell_args.end(), args.begin(), args.end());
+    ProcessOptions options;
+    options.stdout_handle = false;
+    options.stderr_handle = false;
+    run_process(shell, shell_args, options);
+
+    UnixRun run;
+    const auto give_up = std::chrono::steady_clock::now() + timeout;
+    std::optional<std::string> code;
+    while (!(code = read_whole_file(marker)) && std::chrono::steady_clock::now() < give_up) Sleep(20);
+    if (code && !code->empty()) run.exit_code = std::atoi(code->c_str());
+    run.output = read_whole_file(marker + ".out").value_or("");
+    DeleteFileW(to_wide(marker).c_str());
+    DeleteFileW(to_wide(marker + ".out").c_str());
+    return run;
+}
+
+bool run_unix_program(const std::string& program, const std::vector<std::string>& args) {
+    return run_unix(program, args).exit_code == 0;
 }
 
 bool make_unix_symlink(const std::string& target, const std::string& link) {

@@ -2,6 +2,7 @@
 // The Linux side of the Wine prefix, for the set-ups no Windows call can make
 // there: symbolic links, and files that nobody may write (Wine running as root
 // writes over read-only files). Each helper returns false outside Wine.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,16 @@ namespace tamrik::test {
 // The Linux path of a Windows path; nothing outside Wine.
 std::optional<std::string> unix_path(const std::string& windows_path);
 
-// Runs a Linux program (given by its Linux path) and waits; true on exit code 0.
+struct UnixRun {
+    std::optional<int> exit_code;  // none: not run, or still running at the time limit
+    std::string output;            // standard output and error, interleaved
+};
+
+// Runs a Linux program (given by its Linux path) to its end or the time limit.
+UnixRun run_unix(const std::string& program, const std::vector<std::string>& args,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(120));
+
+// The same, true on exit code 0.
 bool run_unix_program(const std::string& program, const std::vector<std::string>& args);
 
 // A Linux symbolic link at `link` pointing at `target`; Windows sees a link

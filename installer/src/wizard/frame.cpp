@@ -283,7 +283,8 @@ void show_sidebar(WizardPage page, ImVec2 min, ImVec2 size) {
                ImVec2(max.x - px(22), max.y - px(96)));
     ui::label("Вельмора", 15, COLOR_TEXT);
     ui::label("Лаунчер", 15, COLOR_TEXT);
-    ui::label("v" + std::string(PRODUCT_VERSION), 11, COLOR_MUTED);
+    static const std::string version_label = std::string("v").append(PRODUCT_VERSION);
+    ui::label(version_label, 11, COLOR_MUTED);
     ui::gap(14);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::GetWindowDrawList()->AddRectFilled(
