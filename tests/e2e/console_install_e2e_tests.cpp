@@ -55,7 +55,7 @@ void expect_payload_file(const std::string& folder, const std::string& name) {
 }
 
 void expect_files(const std::string& folder) {
-    EXPECT_EQ(list_folder(folder), INSTALLED) << folder;
+    EXPECT_EQ(folder_names(folder), INSTALLED) << folder;
     ASSERT_EQ(payload_entries().size(), 2u);
     expect_payload_file(folder, "VelmoraLauncher.exe");
     expect_payload_file(folder, "uninstall.exe");
@@ -69,7 +69,7 @@ void expect_entry(HKEY root, const std::string& folder) {
 
 void expect_start_menu(const InstallSandbox& box, const std::string& folder) {
     const std::string menu = box.start_menu_folder();
-    EXPECT_EQ(list_folder(menu),
+    EXPECT_EQ(folder_names(menu),
               (std::vector<std::string>{"Вельмора Лаунчер.lnk", "Удалить Вельмора.lnk"}));
     EXPECT_EQ(read_shortcut(join_path(menu, "Вельмора Лаунчер.lnk")),
               expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
@@ -78,7 +78,7 @@ void expect_start_menu(const InstallSandbox& box, const std::string& folder) {
 }
 
 void expect_desktop(const InstallSandbox& box, const std::string& folder) {
-    EXPECT_EQ(list_folder(box.desktop_folder()), std::vector<std::string>{"Вельмора.lnk"});
+    EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{"Вельмора.lnk"});
     EXPECT_EQ(read_shortcut(join_path(box.desktop_folder(), "Вельмора.lnk")),
               expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
 }
@@ -125,8 +125,8 @@ TEST(ConsoleInstallE2eTests, SuccessfulInstallations) {
         EXPECT_EQ(r.err, "");
 
         expect_files(folder);
-        EXPECT_EQ(list_folder(join_path(folder, "game")), std::vector<std::string>{});
-        EXPECT_EQ(list_folder(join_path(folder, "screenshots")), std::vector<std::string>{});
+        EXPECT_EQ(folder_names(join_path(folder, "game")), std::vector<std::string>{});
+        EXPECT_EQ(folder_names(join_path(folder, "screenshots")), std::vector<std::string>{});
         expect_entry(c.system ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, folder);
         if (c.start_menu) expect_start_menu(box, folder);
         else EXPECT_FALSE(exists(box.start_menu_folder()));
@@ -147,7 +147,7 @@ TEST(ConsoleInstallE2eTests, DestWithTrailingSpaceIsUsedAsGiven) {
     EXPECT_EQ(r.exit_code, 2u);
     EXPECT_EQ(r.out, HEADER + VERIFYING);
     EXPECT_EQ(r.err, failure_output("io: " + os_error(ERROR_PATH_NOT_FOUND)));
-    EXPECT_EQ(list_folder(join_path(box.root(), "Games")), std::vector<std::string>{});
+    EXPECT_EQ(folder_names(join_path(box.root(), "Games")), std::vector<std::string>{});
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
     EXPECT_FALSE(exists(box.start_menu_folder()));
 }
@@ -171,7 +171,7 @@ TEST(ConsoleInstallE2eTests, LegacyShortcutsAreRemovedWhereNewOnesAreWritten) {
         if (desktop) {
             expect_desktop(box, folder);
         } else {
-            EXPECT_EQ(list_folder(box.desktop_folder()),
+            EXPECT_EQ(folder_names(box.desktop_folder()),
                       (std::vector<std::string>{"Tamrik Launcher.lnk", "Удалить Tamrik Launcher.lnk"}));
         }
     }
@@ -186,7 +186,7 @@ TEST(ConsoleInstallE2eTests, NonEmptyTargetWithoutOverwriteChangesNothing) {
         const std::string file = join_path(folder, quiet ? ".hidden" : "notes.txt");
         write_file(file, "mine");
         if (quiet) SetFileAttributesW(to_wide(file).c_str(), FILE_ATTRIBUTE_HIDDEN);
-        const auto before = list_folder(folder);
+        const auto before = folder_names(folder);
 
         std::vector<std::string> args = {"--dest", folder, "--desktop"};
         if (quiet) args.push_back("--silent");
@@ -195,7 +195,7 @@ TEST(ConsoleInstallE2eTests, NonEmptyTargetWithoutOverwriteChangesNothing) {
         EXPECT_EQ(r.out, quiet ? "" : HEADER + VERIFYING);
         EXPECT_EQ(r.err, failure_output("target exists and is not empty: " + folder +
                                         " (use --overwrite)"));
-        EXPECT_EQ(list_folder(folder), before);
+        EXPECT_EQ(folder_names(folder), before);
         EXPECT_EQ(read_file(file), "mine");
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
         EXPECT_FALSE(exists(box.start_menu_folder()));
@@ -238,7 +238,7 @@ TEST(ConsoleInstallE2eTests, OverwriteKeepsUserDataAndRewritesEverythingElse) {
     EXPECT_EQ(r.out, success_output(folder, true));
     EXPECT_EQ(r.err, "");
 
-    EXPECT_EQ(list_folder(folder),
+    EXPECT_EQ(folder_names(folder),
               sorted({"Backup", "Downloads", "GAME", "LOGS", "Screenshots", "Version.TXT",
                       "VelmoraLauncher.exe", "uninstall.exe"}));
     for (const auto& [name, content] : kept) EXPECT_EQ(read_file(join_path(folder, name)), content);
@@ -361,7 +361,7 @@ TEST(ConsoleInstallE2eTests, BrokenPayloadsFailBeforeRegistering) {
             }
             if (std::string(c.variant) == "badpayload")
                 EXPECT_EQ(r.err.size(), failure_output(c.error_start).size() + 64);
-            if (c.folder_left) EXPECT_EQ(list_folder(folder), std::vector<std::string>{});
+            if (c.folder_left) EXPECT_EQ(folder_names(folder), std::vector<std::string>{});
             else EXPECT_FALSE(exists(folder));
             EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
             EXPECT_FALSE(exists(box.start_menu_folder()));

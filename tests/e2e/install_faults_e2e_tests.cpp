@@ -36,7 +36,7 @@ TEST(InstallFaultsE2eTests, FullDiskFailsAndLeavesNothingBehind) {
     const std::string folder = join_path(mount_point, "Tamrik Launcher");
 
     const auto result = box.run({"--silent", "--dest", folder, "--no-shortcuts"});
-    const auto left = list_folder(mount_point);
+    const auto left = folder_names(mount_point);
     const auto kept = read_file(join_path(mount_point, "someone's file.txt"));
     test::run_unix_program("/bin/umount", {*unix_mount});
 
@@ -81,7 +81,7 @@ TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndUserDataStays) {
 TEST(InstallFaultsE2eTests, FolderPathLongerThanTheSystemAllows) {
     const InstallSandbox box;
     write_file(join_path(box.root(), "someone's file.txt"), "keep me");
-    const std::vector<std::string> before = list_folder(box.root());
+    const std::vector<std::string> before = folder_names(box.root());
     struct Case {
         const char* name;
         std::string folder;

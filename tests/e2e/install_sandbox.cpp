@@ -42,15 +42,6 @@ std::optional<std::string> read_file(const std::string& path) {
     return text.str();
 }
 
-std::vector<std::string> list_folder(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(path_from_utf8(folder), error))
-        names.push_back(path_to_utf8(entry.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::map<std::string, std::string> payload_entries() {
     std::map<std::string, std::string> entries;
     const auto bytes = payload_zip();

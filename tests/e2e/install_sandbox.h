@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "folder_tree.h"
 #include "process_runner.h"
 
 namespace tamrik::install_test {
@@ -29,8 +30,7 @@ bool exists(const std::string& path);
 void create_folders(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 std::optional<std::string> read_file(const std::string& path);
-// Top-level names in the folder, sorted; empty when it cannot be listed.
-std::vector<std::string> list_folder(const std::string& folder);
+using test::folder_names;
 
 // The entries of the installer's embedded payload, by name.
 std::map<std::string, std::string> payload_entries();

@@ -43,15 +43,6 @@ void make_folders(const std::string& path) {
     fs::create_directories(path_from_utf8(path), error);
 }
 
-std::vector<std::string> folder_names(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(path_from_utf8(folder), error))
-        names.push_back(path_to_utf8(entry.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "folder_tree.h"
 #include "process_runner.h"
 
 namespace tamrik::test {
@@ -26,8 +27,6 @@ bool path_exists(const std::string& path);
 void write_text_file(const std::string& path, const std::string& content);
 std::string read_text_file(const std::string& path);
 void make_folders(const std::string& path);
-// Top-level names in the folder, sorted.
-std::vector<std::string> folder_names(const std::string& folder);
 
 // Polls until the condition holds or the time is up; gives the last answer.
 bool eventually(const std::function<bool()>& condition,

@@ -161,7 +161,7 @@ void end_process(DWORD id) {
 }
 
 void expect_installation(const InstallSandbox& box, const std::string& folder) {
-    EXPECT_EQ(list_folder(folder),
+    EXPECT_EQ(folder_names(folder),
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe"}));
     auto payload = payload_entries();
     EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), payload["VelmoraLauncher.exe"]);
@@ -172,7 +172,7 @@ void expect_installation(const InstallSandbox& box, const std::string& folder) {
     EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
 
     const std::string menu = box.start_menu_folder();
-    EXPECT_EQ(list_folder(menu), (std::vector<std::string>{"Вельмора Лаунчер.lnk", "Удалить Вельмора.lnk"}));
+    EXPECT_EQ(folder_names(menu), (std::vector<std::string>{"Вельмора Лаунчер.lnk", "Удалить Вельмора.lnk"}));
     EXPECT_EQ(read_shortcut(join_path(menu, "Вельмора Лаунчер.lnk")),
               expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
     EXPECT_EQ(read_shortcut(join_path(menu, "Удалить Вельмора.lnk")),
@@ -232,7 +232,7 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
         const auto& result = wizard.wait();
         EXPECT_EQ(result.exit_code, 0u);
     }
-    EXPECT_EQ(list_folder(folder),
+    EXPECT_EQ(folder_names(folder),
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe"}));
     expect_remembered(folder);
     // The launch box was cleared: "Готово" started nothing.

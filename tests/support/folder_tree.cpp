@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,6 +63,15 @@ std::optional<Tree> read_tree_if_exists(const std::string& root, char separator)
 
 Tree read_tree(const std::string& root, char separator) {
     return read_tree_if_exists(root, separator).value_or(Tree{});
+}
+
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path_from_utf8(folder), error))
+        names.push_back(path_to_utf8(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace tamrik::test

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamrik::test {
 
@@ -21,5 +22,8 @@ void make_tree(const std::string& root, const Tree& tree);
 std::optional<Tree> read_tree_if_exists(const std::string& root, char separator = '\\');
 // The same, an empty tree when root does not exist.
 Tree read_tree(const std::string& root, char separator = '\\');
+
+// The names directly in a folder, sorted; none when it cannot be read.
+std::vector<std::string> folder_names(const std::string& folder);
 
 }  // namespace tamrik::test
