@@ -11,24 +11,6 @@
 namespace tamrik::test {
 namespace {
 
-std::string window_text(HWND window) {
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, static_cast<int>(std::size(buffer)));
-    return to_utf8(buffer);
-}
-
-std::vector<std::string> child_texts(HWND window) {
-    std::vector<std::string> texts;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM param) -> BOOL {
-            reinterpret_cast<std::vector<std::string>*>(param)->push_back(window_text(child));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
-    return texts;
-}
-
 TEST(LauncherE2eTests, ShowsTheProductItsVersionAndItsFolder) {
     UninstallSandbox sandbox;
     const std::string folder = join_path(sandbox.root(), "Игры\\Вельмора Лаунчер");

@@ -279,4 +279,22 @@ ProcessResult UninstallSandbox::run_quiet_uninstall(HKEY root) const {
     return run_process(exe, args, options());
 }
 
+std::string window_text(HWND window) {
+    wchar_t buffer[2048] = {};
+    GetWindowTextW(window, buffer, static_cast<int>(std::size(buffer)));
+    return to_utf8(buffer);
+}
+
+std::vector<std::string> child_texts(HWND window) {
+    std::vector<std::string> texts;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM param) -> BOOL {
+            reinterpret_cast<std::vector<std::string>*>(param)->push_back(window_text(child));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
 }  // namespace tamrik::test

@@ -115,4 +115,9 @@ private:
     std::string root_;
 };
 
+// A window's title or a control's text, and the texts of a window's controls
+// in the order the system lists them.
+std::string window_text(HWND window);
+std::vector<std::string> child_texts(HWND window);
+
 }  // namespace tamrik::test

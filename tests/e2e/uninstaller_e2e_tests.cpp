@@ -160,24 +160,10 @@ TEST_F(UninstallerE2eTests, RefusesWhileTheLauncherRunsAndLeavesTheInstallationW
     expect_installation_removed(HKEY_CURRENT_USER);
 }
 
-std::string window_text(HWND window) {
-    wchar_t text[2048] = {};
-    GetWindowTextW(window, text, 2048);
-    return to_utf8(text);
-}
-
 // The message of a message box: its longest static text.
 std::string message_of(HWND box) {
-    std::vector<std::string> texts;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM param) -> BOOL {
-            reinterpret_cast<std::vector<std::string>*>(param)->push_back(window_text(child));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
     std::string longest;
-    for (const auto& text : texts)
+    for (const auto& text : child_texts(box))
         if (text.size() > longest.size()) longest = text;
     return longest;
 }
