@@ -18,6 +18,7 @@
 
 #include "engine/error_text.h"
 #include "engine/extraction.h"
+#include "engine/recorded_files.h"
 #include "engine/payload.h"
 #include "engine/pipeline.h"
 #include "product.h"
@@ -78,17 +79,21 @@ int wmain(int argc, wchar_t** argv) {
     marks[1] = Mark{};
 
     const TargetState before = inspect_target(target);
-    if (auto prepared = prepare_target_dir(target, false); !prepared) return fail("prepare", prepared.error());
+    ExtractionJournal journal;
+    if (auto prepared = prepare_target_dir(target, false, &journal.created_folders); !prepared)
+        return fail("prepare", prepared.error());
     auto archive = open_payload_archive();
     if (!archive) return fail("open", InstallError{archive.error()});
-    ExtractionJournal journal;
+    const std::vector<RecordedEntry> payload = payload_entries(*archive);
     if (auto extracted = extract_archive(*archive, target, ignore, journal); !extracted) {
-        rollback_extraction(target, before, journal);
+        rollback_extraction(target, before, payload, journal);
         return fail("extract", extracted.error());
     }
     marks[2] = Mark{};
 
-    for (std::string_view name : DATA_FOLDER_NAMES) (void)create_folders(join_path(target, name));
+    create_data_folders(target, journal);
+    if (auto recorded = write_install_record(target, record_after_install(target, before, journal)); !recorded)
+        return fail("record", InstallError{recorded.error()});
     marks[3] = Mark{};
 
     if (auto registered = register_uninstall(target, false); !registered)

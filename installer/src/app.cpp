@@ -3,16 +3,27 @@
 #include "command_line.h"
 #include "console_mode.h"
 #include "std_output.h"
+#include "system/full_path.h"
 
 namespace tamrik {
 
 namespace {
 constexpr int EXIT_ARGUMENTS = 1;
 constexpr int EXIT_ELEVATION = 3;
+
+std::vector<std::string> with_absolute_dest(const std::vector<std::string>& args, const std::string& dest) {
+    std::vector<std::string> result = args;
+    for (std::size_t i = 0; i + 1 < result.size(); ++i)
+        if (result[i] == "--dest") result[++i] = dest;
+    return result;
+}
+
 }  // namespace
 
-int run_app(const std::vector<std::string>& args, const AppHooks& hooks) {
-    const ParseOutcome parsed = parse_arguments(args);
+int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
+    std::vector<std::string> args = given_args;
+    const bool elevated_copy = take_elevated_copy_marker(args);
+    ParseOutcome parsed = parse_arguments(args);
     if (std::holds_alternative<HelpRequested>(parsed)) {
         write_stdout(help_output());
         return 0;
@@ -21,10 +32,26 @@ int run_app(const std::vector<std::string>& args, const AppHooks& hooks) {
         write_stderr(argument_error_output(*error));
         return EXIT_ARGUMENTS;
     }
-    const InstallOptions& options = std::get<InstallOptions>(parsed);
+    InstallOptions& options = std::get<InstallOptions>(parsed);
     const RunMode mode = select_mode(args);
 
+    // Made absolute once, here: the registry, the shortcuts and an uninstaller
+    // started by Windows from another folder all need the full path.
+    if (options.dest) {
+        const auto absolute = absolute_path(*options.dest);
+        if (!absolute) {
+            write_stderr(argument_error_output({"--dest: недопустимый путь: " + *options.dest}));
+            return EXIT_ARGUMENTS;
+        }
+        options.dest = *absolute;
+        args = with_absolute_dest(args, *absolute);
+    }
+
     if (options.system && !hooks.is_elevated()) {
+        if (elevated_copy) {
+            write_stderr(elevated_copy_not_elevated_output());
+            return EXIT_ELEVATION;
+        }
         const auto copy = relaunch_elevated(args, hooks.start_elevated);
         if (!copy) {
             write_stderr(elevation_error_output(copy.error()));

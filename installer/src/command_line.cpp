@@ -25,7 +25,8 @@ ParseOutcome parse_arguments(const std::vector<std::string>& args) {
         if (arg == "-h" || arg == "--help") return HelpRequested{};
         if (arg == "--gui" || arg == "--silent") continue;
         if (arg == "--dest") {
-            if (i + 1 >= args.size()) return ArgumentError{"--dest требует путь"};
+            // An empty folder would mean the current one, silently.
+            if (i + 1 >= args.size() || args[i + 1].empty()) return ArgumentError{"--dest требует путь"};
             options.dest = args[++i];
         } else if (arg == "--desktop") {
             options.desktop = true;

@@ -8,6 +8,7 @@
 
 #include "argument_quoting.h"
 #include "system/handle.h"
+#include "system/process_path.h"
 #include "text.h"
 
 namespace tamrik {
@@ -18,6 +19,8 @@ std::string error_text(const ElevationError& error) {
         case ElevationError::Kind::ShellExecuteFailed:
             return "ShellExecuteW failed: " + std::to_string(error.value);
         case ElevationError::Kind::Declined: return "declined";
+        case ElevationError::Kind::CopyOutcomeUnknown:
+            return "the elevated copy's exit code could not be read: " + std::to_string(error.value);
     }
     return {};
 }
@@ -26,6 +29,28 @@ std::string elevation_error_output(const ElevationError& error) {
     if (error.kind == ElevationError::Kind::Declined)
         return "error: установка для всех пользователей требует прав администратора.\n";
     return "error: UAC elevation failed: " + error_text(error) + "\n";
+}
+
+bool take_elevated_copy_marker(std::vector<std::string>& args) {
+    if (args.empty() || args.front() != ELEVATED_COPY_MARKER) return false;
+    args.erase(args.begin());
+    return true;
+}
+
+std::string elevated_copy_not_elevated_output() {
+    return "error: копия с правами администратора запущена без этих прав; повторный запрос не выполняется.\n";
+}
+
+std::expected<std::uint32_t, ElevationError> wait_for_copy(void* process) {
+    const auto unknown = [](DWORD error) {
+        return std::unexpected(ElevationError{ElevationError::Kind::CopyOutcomeUnknown,
+                                              static_cast<std::int32_t>(error)});
+    };
+    if (process == nullptr) return unknown(ERROR_INVALID_HANDLE);
+    if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return unknown(GetLastError());
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process, &code)) return unknown(GetLastError());
+    return code;
 }
 
 bool is_process_elevated() {
@@ -40,20 +65,6 @@ bool is_process_elevated() {
 }
 
 namespace {
-
-std::optional<std::wstring> own_exe_path() {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return std::nullopt;
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            return buffer;
-        }
-        if (buffer.size() >= 32768) return std::nullopt;
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 std::wstring current_directory() {
     const DWORD needed = GetCurrentDirectoryW(0, nullptr);
@@ -85,20 +96,18 @@ std::expected<std::uint32_t, ElevationError> start_elevated_with_shell(const Ele
             (shell_value > 0 && shell_value <= 32) ? shell_value : static_cast<std::int32_t>(error);
         return std::unexpected(ElevationError{ElevationError::Kind::ShellExecuteFailed, value});
     }
-    if (info.hProcess == nullptr) return 0u;  // handed to an existing process; nothing to wait for
     Handle process(info.hProcess);
-    WaitForSingleObject(process.get(), INFINITE);
-    DWORD code = 0;
-    if (!GetExitCodeProcess(process.get(), &code)) return 0u;
-    return code;
+    return wait_for_copy(process.get());
 }
 
 std::expected<std::uint32_t, ElevationError> relaunch_elevated(const std::vector<std::string>& args,
                                                                const ElevatedStarter& starter) {
-    const auto exe = own_exe_path();
+    const auto exe = own_exe_path_wide();
     if (!exe) return std::unexpected(ElevationError{ElevationError::Kind::ExePathUnresolved, 0});
     // The copy starts in this process's folder so a relative --dest means the same there.
-    return starter(ElevatedStartRequest{*exe, to_wide(join_quoted(args)), current_directory()});
+    std::vector<std::string> marked{std::string(ELEVATED_COPY_MARKER)};
+    marked.insert(marked.end(), args.begin(), args.end());
+    return starter(ElevatedStartRequest{*exe, to_wide(join_quoted(marked)), current_directory()});
 }
 
 }  // namespace tamrik

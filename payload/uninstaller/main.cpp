@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "elevation.h"
 #include "self_removal.h"
 #include "process_arguments.h"
 #include "std_output.h"
@@ -31,11 +32,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryW(L"");
 
-    const auto args = tamrik::process_arguments();
+    auto args = tamrik::process_arguments();
     if (!args) return bad_arguments("аргументы командной строки не являются корректным Юникодом");
+    const bool elevated_copy = tamrik::take_elevated_copy_marker(*args);
     const auto command = velmora::parse_uninstall_args(*args);
     if (!command) return bad_arguments(command.error());
-    if (const auto* finish = std::get_if<velmora::FinishRemovalRequest>(&*command))
+    if (const auto* finish = std::get_if<velmora::FinishRemovalRequest>(&*command)) {
+        if (elevated_copy) return bad_arguments("неверные аргументы");
         return velmora::finish_removal(*finish);
-    return velmora::run_uninstall(std::get<velmora::UninstallRequest>(*command), *args);
+    }
+    auto request = std::get<velmora::UninstallRequest>(*command);
+    request.elevated_copy = elevated_copy;
+    return velmora::run_uninstall(request, *args);
 }

@@ -3,12 +3,15 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "argument_quoting.h"
+#include "elevation.h"
+#include "engine/error_text.h"
 #include "folder_paths.h"
+#include "private_folder.h"
 #include "system/handle.h"
-#include "system/win_error.h"
 #include "text.h"
 
 namespace velmora {
@@ -20,9 +23,7 @@ constexpr DWORD WAIT_FOR_UNINSTALLER_MS = 5 * 60 * 1000;
 constexpr int DELETE_ATTEMPTS = 100;
 constexpr DWORD DELETE_RETRY_MS = 100;
 
-std::string os_error_text(DWORD code) {
-    return tamrik::system_message(code) + " (os error " + std::to_string(code) + ")";
-}
+std::string os_error_text(DWORD code) { return tamrik::os_error_text(tamrik::OsError::from_code(code)); }
 
 std::wstring temp_folder() {
     wchar_t buffer[MAX_PATH + 1];
@@ -31,9 +32,8 @@ std::wstring temp_folder() {
     return std::wstring(buffer, n);
 }
 
-// Copies this executable to a new file in the temporary folder.
-std::expected<std::wstring, std::string> copy_to_temp(const std::wstring& own_exe) {
-    const std::wstring folder = temp_folder();
+// Copies this executable to a new file in the folder (which ends in a separator).
+std::expected<std::wstring, std::string> copy_into(const std::wstring& own_exe, const std::wstring& folder) {
     if (folder.empty()) return std::unexpected("no temporary folder: " + os_error_text(GetLastError()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::wstring copy = folder + L"velmora-uninstall-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -106,8 +106,25 @@ bool delete_file_patiently(const std::wstring& path) {
 
 std::expected<void, std::string> hand_over_self_removal(const std::string& own_exe) {
     const std::wstring exe = tamrik::to_wide(own_exe);
-    const auto copy = copy_to_temp(exe);
-    if (!copy) return std::unexpected(copy.error());
+    // With administrator rights the copy runs from a folder only SYSTEM and
+    // Administrators can write: the user's temporary folder would let any of
+    // the user's programs swap the copy before it starts. Without them the
+    // copy can do no more than the user, so the temporary folder serves.
+    std::optional<PrivateFolder> private_folder;
+    std::wstring directory;
+    if (tamrik::is_process_elevated()) {
+        auto made = create_private_folder(system_temp_folder());
+        if (!made) return std::unexpected(made.error());
+        private_folder = std::move(*made);
+        directory = private_folder->path + L"\\";
+    } else {
+        directory = temp_folder();
+    }
+    const auto copy = copy_into(exe, directory);
+    if (!copy) {
+        if (private_folder) RemoveDirectoryW(private_folder->path.c_str());
+        return std::unexpected(copy.error());
+    }
 
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     tamrik::Handle copy_file(CreateFileW(copy->c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
@@ -134,8 +151,7 @@ std::expected<void, std::string> hand_over_self_removal(const std::string& own_e
     for (auto& arg : finish_removal_args(reinterpret_cast<std::uintptr_t>(own_process), own_exe))
         command.push_back(std::move(arg));
     std::wstring command_line = tamrik::to_wide(tamrik::join_quoted(command));
-    // The copy starts in the temporary folder so it holds no handle inside the install folder.
-    const std::wstring directory = temp_folder();
+    // The copy starts in its own folder so it holds no handle inside the install folder.
     PROCESS_INFORMATION info{};
     const DWORD flags = inherited.get() != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0;
     if (!CreateProcessW(copy->c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
@@ -143,6 +159,9 @@ std::expected<void, std::string> hand_over_self_removal(const std::string& own_e
         return std::unexpected("cannot start " + tamrik::to_utf8(*copy) + ": " + os_error_text(GetLastError()));
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
+    // The private folder is empty once the copy has ended and its file gone;
+    // the system removes it at the next restart.
+    if (private_folder) MoveFileExW(private_folder->path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     // Closing our handle of the copy leaves the inherited one as its last: the
     // file goes when the copy ends.
     return {};

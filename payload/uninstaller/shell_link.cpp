@@ -5,51 +5,22 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "system/com.h"
 #include "text.h"
 
 namespace velmora {
-namespace {
-
-// Owns one reference of a COM interface.
-template <typename T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() {
-        if (p_ != nullptr) p_->Release();
-    }
-    T* get() const { return p_; }
-    T** out() { return &p_; }
-    void** out_void() { return reinterpret_cast<void**>(&p_); }
-    T* operator->() const { return p_; }
-
-private:
-    T* p_ = nullptr;
-};
-
-}  // namespace
-
-ComApartment::ComApartment() {
-    initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-}
-
-ComApartment::~ComApartment() {
-    if (initialised_) CoUninitialize();
-}
 
 std::optional<std::string> read_shortcut_target(const std::string& lnk_path) {
     const std::wstring path = tamrik::to_wide(lnk_path);
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
 
-    ComPtr<IShellLinkW> link;
+    tamrik::ComPtr<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                link.out_void())) ||
+                                link.put_void())) ||
         link.get() == nullptr)
         return std::nullopt;
-    ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.out_void())) || file.get() == nullptr)
+    tamrik::ComPtr<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) || file.get() == nullptr)
         return std::nullopt;
     if (FAILED(file->Load(path.c_str(), STGM_READ))) return std::nullopt;
 

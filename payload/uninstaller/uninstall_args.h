@@ -13,6 +13,8 @@ namespace velmora {
 
 struct UninstallRequest {
     bool silent = false;  // no question, no message boxes
+    // Started by relaunch_elevated: asks for administrator rights no more.
+    bool elevated_copy = false;
 };
 
 // The temporary copy's work: wait for the uninstaller process (an inherited

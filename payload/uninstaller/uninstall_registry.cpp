@@ -2,28 +2,13 @@
 
 #include <windows.h>
 
-#include <utility>
-
 #include "folder_paths.h"
+#include "system/registry.h"
+#include "system/registry_text.h"
 #include "text.h"
 
 namespace velmora {
 namespace {
-
-class RegKey {
-public:
-    RegKey() = default;
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    ~RegKey() {
-        if (key_ != nullptr) RegCloseKey(key_);
-    }
-    HKEY get() const { return key_; }
-    HKEY* out() { return &key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 HKEY root_of(Hive hive) { return hive == Hive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
@@ -35,27 +20,14 @@ std::string entry_display_path(Hive hive) {
 }
 
 std::optional<std::string> read_install_location(Hive hive) {
-    RegKey key;
-    const std::wstring path = tamrik::to_wide(tamrik::UNINSTALL_KEY_PATH);
-    if (RegOpenKeyExW(root_of(hive), path.c_str(), 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
-        return std::nullopt;
-    DWORD type = 0;
-    DWORD bytes = 0;
-    const std::wstring name = tamrik::to_wide(tamrik::VALUE_INSTALL_LOCATION);
-    if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return std::nullopt;
-    std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
-    bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    // The stored text may or may not carry its terminator.
-    value.resize(bytes / sizeof(wchar_t));
-    while (!value.empty() && value.back() == L'\0') value.pop_back();
-    return tamrik::to_utf8(value);
+    const auto key = tamrik::RegKey::open_for_reading(root_of(hive), tamrik::UNINSTALL_KEY_PATH);
+    if (!key) return std::nullopt;
+    const auto value = tamrik::query_value(*key, tamrik::VALUE_INSTALL_LOCATION);
+    if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return std::nullopt;
+    const std::wstring_view units(reinterpret_cast<const wchar_t*>(value->data.data()),
+                                  value->data.size() / sizeof(wchar_t));
+    return tamrik::registry_string_text(units, false);
 }
-
 std::vector<Hive> hives_installed_at(const std::string& folder) {
     std::vector<Hive> hives;
     for (const Hive hive : {Hive::CurrentUser, Hive::LocalMachine}) {

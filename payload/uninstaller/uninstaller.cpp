@@ -5,15 +5,20 @@
 #include <optional>
 
 #include "elevation.h"
-#include "engine/pipeline.h"
+#include "engine/error_text.h"
+#include "engine/preserved_names.h"
+#include "engine/recorded_files.h"
 #include "folder_paths.h"
 #include "product.h"
 #include "running_programs.h"
 #include "self_removal.h"
 #include "shell_link.h"
 #include "std_output.h"
+#include "system/com.h"
+#include "system/environment.h"
+#include "system/file_removal.h"
+#include "system/process_path.h"
 #include "system/shortcut_names.h"
-#include "system/win_error.h"
 #include "text.h"
 #include "uninstall_registry.h"
 
@@ -48,29 +53,7 @@ private:
     bool interactive_;
 };
 
-std::string os_error_text(std::uint32_t code) {
-    return tamrik::system_message(code) + " (os error " + std::to_string(code) + ")";
-}
-
-std::optional<std::string> own_exe_path() {
-    std::wstring buffer(MAX_PATH, L'\0');
-    while (buffer.size() <= 32768) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return std::nullopt;
-        if (n < buffer.size()) return tamrik::to_utf8(buffer.substr(0, n));
-        buffer.resize(buffer.size() * 2);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> environment_folder(const wchar_t* name) {
-    const DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
-    if (needed == 0) return std::nullopt;
-    std::wstring value(needed, L'\0');
-    const DWORD n = GetEnvironmentVariableW(name, value.data(), needed);
-    if (n == 0 || n >= needed || !tamrik::is_valid_utf16(value.substr(0, n))) return std::nullopt;
-    return tamrik::to_utf8(value.substr(0, n));
-}
+std::string os_error_text(std::uint32_t code) { return tamrik::os_error_text(tamrik::OsError::from_code(code)); }
 
 // Deletes a shortcut only when it leads into this installation: another
 // installation may have written a shortcut of the same name since.
@@ -82,8 +65,8 @@ void remove_shortcut_into(const std::string& lnk, const std::string& folder) {
 // The shortcuts live in the profile of the user who installed: APPDATA and
 // USERPROFILE, as the installer read them.
 void remove_shortcuts(const std::string& folder) {
-    ComApartment com;
-    if (const auto appdata = environment_folder(L"APPDATA")) {
+    const auto com = tamrik::ComApartment::enter_single_threaded();
+    if (const auto appdata = tamrik::env_var("APPDATA")) {
         std::string start_menu = *appdata;
         for (const std::string_view part : tamrik::START_MENU_PROGRAMS) start_menu = join_path(start_menu, part);
         start_menu = join_path(start_menu, tamrik::START_MENU_FOLDER_NAME);
@@ -91,7 +74,7 @@ void remove_shortcuts(const std::string& folder) {
         remove_shortcut_into(join_path(start_menu, tamrik::UNINSTALL_SHORTCUT_NAME), folder);
         remove_folder_if_empty(start_menu);
     }
-    if (const auto profile = environment_folder(L"USERPROFILE"))
+    if (const auto profile = tamrik::env_var("USERPROFILE"))
         remove_shortcut_into(
             join_path(join_path(*profile, tamrik::DESKTOP_FOLDER_NAME), tamrik::DESKTOP_SHORTCUT_NAME), folder);
 }
@@ -111,7 +94,35 @@ bool holds_more_than(const std::string& folder, const std::string& own_exe) {
     return more;
 }
 
-int elevate(const std::vector<std::string>& args, const Reporter& report) {
+std::vector<tamrik::RecordedEntry> folders_of(const std::vector<tamrik::RecordedEntry>& entries) {
+    std::vector<tamrik::RecordedEntry> folders;
+    for (const auto& entry : entries)
+        if (entry.kind == tamrik::RecordedKind::Folder) folders.push_back(entry);
+    return folders;
+}
+
+// Removes the installed files (never this program itself, which goes last,
+// nor the folders, which go after the shortcuts and the entry). The text of
+// the first file that stays, when one does.
+std::optional<std::string> remove_installed_files(const std::string& folder, const std::string& own_exe,
+                                                  const std::optional<tamrik::InstallRecord>& record) {
+    std::vector<tamrik::RecordedEntry> files;
+    if (record) {
+        for (const auto& entry : record->entries)
+            if (entry.kind == tamrik::RecordedKind::File && !same_path(join_path(folder, entry.path), own_exe))
+                files.push_back(entry);
+    } else {
+        files.push_back({tamrik::RecordedKind::File, std::string(tamrik::LAUNCHER_EXE_NAME)});
+    }
+    const auto stayed = tamrik::remove_recorded_entries(folder, files, tamrik::UserData::EmptyFoldersGo);
+    if (stayed.empty()) return std::nullopt;
+    return "не удалось удалить " + stayed.front().path + ": " + tamrik::os_error_text(stayed.front().reason);
+}
+
+int elevate(const std::vector<std::string>& args, bool elevated_copy, const Reporter& report) {
+    // An elevated copy without the rights asks no more: it would ask forever.
+    if (elevated_copy)
+        return report.fail(EXIT_DECLINED, "копия с правами администратора запущена без этих прав; повторный запрос не выполняется.");
     const auto code = tamrik::relaunch_elevated(args);
     if (code) return static_cast<int>(*code);
     if (code.error().kind == tamrik::ElevationError::Kind::Declined)
@@ -123,7 +134,7 @@ int elevate(const std::vector<std::string>& args, const Reporter& report) {
 
 int run_uninstall(const UninstallRequest& request, const std::vector<std::string>& args) {
     const Reporter report(!request.silent);
-    const auto own_exe = own_exe_path();
+    const auto own_exe = tamrik::own_exe_path();
     if (!own_exe) return report.fail(EXIT_FAILED, "failed to resolve current exe path");
     const std::string folder = parent_folder(*own_exe);
 
@@ -134,7 +145,8 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
         return report.fail(EXIT_FAILED,
                            "установка не найдена: ни одна запись об удалении не указывает на папку " + folder);
     for (const Hive hive : hives)
-        if (hive == Hive::LocalMachine && !tamrik::is_process_elevated()) return elevate(args, report);
+        if (hive == Hive::LocalMachine && !tamrik::is_process_elevated())
+            return elevate(args, request.elevated_copy, report);
 
     if (!request.silent &&
         !report.ask("Удалить " + std::string(tamrik::PRODUCT_NAME) + " из папки\n" + folder +
@@ -147,11 +159,12 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
     if (is_program_running(launcher))
         return report.fail(EXIT_FAILED,
                            std::string(tamrik::PRODUCT_NAME) + " запущен: закройте его и повторите удаление");
-    if (!DeleteFileW(to_wide(launcher).c_str())) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND)
-            return report.fail(EXIT_FAILED, "не удалось удалить " + launcher + ": " + os_error_text(error));
-    }
+
+    // What the installation wrote is listed in its record; without one (an
+    // installation of an earlier version) only the launcher is known to be ours.
+    const auto record = tamrik::read_install_record(folder);
+    if (const auto failed = remove_installed_files(folder, *own_exe, record))
+        return report.fail(EXIT_FAILED, *failed);
 
     remove_shortcuts(folder);
 
@@ -163,9 +176,17 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
                                                 ": " + os_error_text(removed.error()));
     }
 
-    // The installer's data folders are user data once they hold anything;
-    // empty, they go with the rest so the folder can go too.
-    for (const std::string_view name : tamrik::DATA_FOLDER_NAMES) remove_folder_if_empty(join_path(folder, name));
+    // The record goes last: while the entry stays, the removal can be run
+    // again and must still know what to remove. The listed folders, the data
+    // folders among them, go when empty: they are user data once they hold
+    // anything.
+    if (record) {
+        tamrik::remove_recorded_entries(folder, folders_of(record->entries), tamrik::UserData::EmptyFoldersGo);
+        tamrik::remove_file(join_path(folder, tamrik::INSTALL_RECORD_NAME));
+    } else {
+        for (const std::string_view name : tamrik::DATA_FOLDER_NAMES)
+            remove_folder_if_empty(join_path(folder, name));
+    }
     const bool folder_stays = holds_more_than(folder, *own_exe);
 
     report.tell(std::string(tamrik::PRODUCT_NAME) + " удалён." +

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 
+#include "engine/recorded_files.h"
 #include "engine/safe_path.h"
 #include "product.h"
 #include "system/file_system.h"
@@ -11,20 +12,6 @@
 
 namespace tamrik {
 namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-}
-
-// Leaves only PRESERVED_NAMES; the caller has decided the folder is an installation.
-void remove_all_but_preserved(const std::string& path) {
-    remove_entries_except(path, is_preserved_name);
-}
 
 std::optional<std::string> parent_of(const std::string& path) {
     const std::filesystem::path parent = path_from_utf8(path).parent_path();
@@ -36,16 +23,42 @@ Result<void, InstallError> io_error(OsError error) {
     return std::unexpected(InstallError{std::move(error)});
 }
 
-Result<void, InstallError> write_file_entry(ZipEntryStream& stream, const std::string& out,
+// The part of `full` below `dest`, in recorded form; nothing for dest itself
+// or a path not built from it.
+std::optional<std::string> relative_below(const std::string& dest, const std::string& full) {
+    const std::string prefix = join_path(dest, "");
+    if (full.size() <= prefix.size() || full.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    return recordable_path(std::string_view(full).substr(prefix.size()));
+}
+
+void journal_folders(ExtractionJournal& journal, const std::string& dest, std::size_t first_new) {
+    for (std::size_t i = first_new; i < journal.created_folders.size(); ++i)
+        if (const auto relative = relative_below(dest, journal.created_folders[i]))
+            journal.written.push_back({RecordedKind::Folder, *relative});
+}
+
+Result<void, InstallError> create_journaled_folders(const std::string& dest, const std::string& path,
+                                                    ExtractionJournal& journal) {
+    const std::size_t first_new = journal.created_folders.size();
+    auto made = create_folders(path, &journal.created_folders);
+    journal_folders(journal, dest, first_new);
+    if (!made) return io_error(made.error());
+    return {};
+}
+
+Result<void, InstallError> write_file_entry(ZipEntryStream& stream, const std::string& dest,
+                                            const std::string& relative,
                                             std::span<std::byte> buffer,
                                             ExtractionJournal& journal) {
+    const std::string out = join_path(dest, relative);
     if (const auto parent = parent_of(out)) {
-        if (auto made = create_folders(*parent, &journal.created_folders); !made)
-            return io_error(made.error());
+        if (auto made = create_journaled_folders(dest, *parent, journal); !made) return made;
     }
     auto file = OutputFile::create(out);
     if (!file) return io_error(file.error());
-    if (!file->existed()) journal.created_files.push_back(out);
+    (file->existed() ? journal.replaced_files : journal.created_files).push_back(out);
+    if (const auto recorded = recordable_path(relative))
+        journal.written.push_back({RecordedKind::File, *recorded});
     for (;;) {
         const auto got = stream.read(buffer);
         if (!got) return io_error(got.error());
@@ -55,24 +68,26 @@ Result<void, InstallError> write_file_entry(ZipEntryStream& stream, const std::s
     }
 }
 
+bool is_listed(const std::vector<RecordedEntry>& entries, RecordedKind kind, const std::string& path) {
+    InstallRecord probe{{}, entries};
+    const std::size_t before = probe.entries.size();
+    add_recorded_entry(probe, {kind, path});
+    return probe.entries.size() == before;
+}
+
 }  // namespace
-
-bool is_preserved_name(std::string_view name) {
-    for (const std::string_view preserved : PRESERVED_NAMES)
-        if (equal_ignoring_ascii_case(name, preserved)) return true;
-    return false;
-}
-
-bool holds_earlier_installation(const std::string& path) {
-    return is_plain_file(join_path(path, LAUNCHER_EXE_NAME)) ||
-           is_plain_file(join_path(path, UNINSTALLER_EXE_NAME));
-}
 
 TargetState inspect_target(const std::string& path) {
     TargetState state;
     state.existed_before = attributes_following_links(path).has_value();
     state.empty_before = dir_is_empty(path);
-    state.held_installation = state.existed_before && holds_earlier_installation(path);
+    if (state.existed_before) {
+        state.record = read_install_record(path);
+        // An installation of an earlier version has the launcher and no
+        // record; an uninstall.exe alone may be any program's.
+        state.unrecorded_installation =
+            !state.record && is_plain_file(join_path(path, LAUNCHER_EXE_NAME));
+    }
     return state;
 }
 
@@ -81,16 +96,45 @@ bool dir_is_empty(const std::string& path) {
     return !has_entries || !*has_entries;
 }
 
-Result<void, InstallError> prepare_target_dir(const std::string& path, bool overwrite) {
+Result<void, InstallError> prepare_target_dir(const std::string& path, bool overwrite,
+                                              std::vector<std::string>* created) {
     if (attributes_following_links(path) && !overwrite && folder_has_entries(path) == true)
         return std::unexpected(InstallError{TargetNotEmptyError{path}});
-    if (auto made = create_folders(path); !made) return io_error(made.error());
+    // Only the folder itself goes into the journal: parents made on the way
+    // stay after a failure, they may be shared with other programs.
+    std::vector<std::string> made_here;
+    if (auto made = create_folders(path, &made_here); !made) return io_error(made.error());
+    if (created && !made_here.empty()) created->push_back(made_here.back());
     return {};
 }
 
-void clean_install_dir(const std::string& path) {
-    if (!holds_earlier_installation(path)) return;
-    remove_all_but_preserved(path);
+std::vector<RecordedEntry> earlier_installation_entries(const TargetState& before,
+                                                        const std::vector<RecordedEntry>& payload) {
+    if (before.record) return before.record->entries;
+    if (before.unrecorded_installation) return payload;
+    return {};
+}
+
+void clean_install_dir(const std::string& path, const TargetState& before,
+                       const std::vector<RecordedEntry>& payload) {
+    remove_recorded_entries(path, earlier_installation_entries(before, payload), UserData::Untouched);
+}
+
+std::vector<RecordedEntry> payload_entries(const ZipArchive& archive) {
+    InstallRecord entries;
+    for (std::uint64_t i = 0; i < archive.entry_count(); ++i) {
+        const auto info = archive.entry(i);
+        if (!info) continue;
+        const auto safe = safe_relative_path(info->name);
+        if (!safe) continue;
+        const auto recorded = recordable_path(is_folder_entry_name(*safe)
+                                                  ? std::string_view(*safe).substr(0, safe->size() - 1)
+                                                  : std::string_view(*safe));
+        if (!recorded) continue;
+        add_recorded_entry(entries, {is_folder_entry_name(*safe) ? RecordedKind::Folder : RecordedKind::File,
+                                     *recorded});
+    }
+    return entries.entries;
 }
 
 Result<void, InstallError> extract_archive(const ZipArchive& archive, const std::string& dest,
@@ -113,9 +157,9 @@ Result<void, InstallError> extract_archive(const ZipArchive& archive, const std:
         if (reaches_through_link(dest, *relative))
             return io_error(OsError::described("not written through a link: " + out));
         if (is_folder_entry_name(info->name)) {
-            if (auto made = create_folders(out, &journal.created_folders); !made)
-                return io_error(made.error());
-        } else if (auto written = write_file_entry(*stream, out, buffer, journal); !written) {
+            if (auto made = create_journaled_folders(dest, out, journal); !made) return made;
+        } else if (auto written = write_file_entry(*stream, dest, *relative, buffer, journal);
+                   !written) {
             return written;
         }
         progress(InstallEvent::extracting(i + 1, total));
@@ -123,21 +167,51 @@ Result<void, InstallError> extract_archive(const ZipArchive& archive, const std:
     return {};
 }
 
+void create_data_folders(const std::string& dest, ExtractionJournal& journal) {
+    for (const std::string_view name : DATA_FOLDER_NAMES)
+        (void)create_journaled_folders(dest, join_path(dest, name), journal);
+}
+
 void rollback_extraction(const std::string& dest, const TargetState& before,
+                         const std::vector<RecordedEntry>& payload,
                          const ExtractionJournal& journal) {
-    if (!before.existed_before || before.empty_before) {
-        remove_tree(dest);
-        return;
+    for (auto file = journal.created_files.rbegin(); file != journal.created_files.rend(); ++file)
+        (void)remove_file(*file);
+    // A rewritten file is taken back only when the earlier installation owned
+    // it; someone else's file keeps its place.
+    const std::vector<RecordedEntry> owned = earlier_installation_entries(before, payload);
+    for (const std::string& file : journal.replaced_files) {
+        const auto relative = relative_below(dest, file);
+        if (relative && is_listed(owned, RecordedKind::File, *relative))
+            remove_recorded_entries(dest, {{RecordedKind::File, *relative}}, UserData::Untouched);
     }
-    if (before.held_installation) {
-        remove_all_but_preserved(dest);
-        return;
-    }
-    // Someone else's folder: take back exactly what this extraction added.
-    for (const std::string& file : journal.created_files) remove_file(file);
     for (auto folder = journal.created_folders.rbegin(); folder != journal.created_folders.rend();
          ++folder)
         remove_empty_folder(*folder);
+    if (!before.existed_before) remove_empty_folder(dest);
+}
+
+InstallRecord record_after_install(const std::string& dest, const TargetState& before,
+                                   const ExtractionJournal& journal) {
+    InstallRecord record;
+    record.product_version = std::string(PRODUCT_VERSION);
+    for (const RecordedEntry& entry : journal.written) add_recorded_entry(record, entry);
+    for (const std::string_view name : DATA_FOLDER_NAMES) {
+        const std::string path = join_path(dest, name);
+        const bool ours = (before.record && is_listed(before.record->entries, RecordedKind::Folder,
+                                                      std::string(name))) ||
+                          (before.unrecorded_installation && is_folder(path));
+        if (ours && is_folder(path)) add_recorded_entry(record, {RecordedKind::Folder, std::string(name)});
+    }
+    // What the earlier installation left and cleaning could not remove stays ours.
+    if (before.record) {
+        for (const RecordedEntry& entry : before.record->entries) {
+            const std::string path = join_path(dest, entry.path);
+            const bool there = entry.kind == RecordedKind::File ? is_plain_file(path) : is_folder(path);
+            if (there) add_recorded_entry(record, entry);
+        }
+    }
+    return record;
 }
 
 }  // namespace tamrik

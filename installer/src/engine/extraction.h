@@ -1,33 +1,29 @@
 #pragma once
-// Preparing the target folder, cleaning an earlier installation down to the
-// launcher's user data, extracting the archive and undoing a failed extraction.
-#include <array>
+// Preparing the target folder, cleaning an earlier installation out of it (only
+// what that installation created), extracting the archive and undoing a failed
+// extraction.
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/archive.h"
+#include "engine/install_record.h"
 #include "engine/install_types.h"
+#include "engine/preserved_names.h"
 
 namespace tamrik {
-
-// Top-level entries of an install folder that cleaning never removes.
-inline constexpr std::array<std::string_view, 6> PRESERVED_NAMES = {
-    "game", "screenshots", "downloads", "logs", "backup", "version.txt"};
-
-// Exact length, ASCII letters compared without case.
-bool is_preserved_name(std::string_view name);
-
-// True when the folder holds VelmoraLauncher.exe or uninstall.exe as a file at
-// its top level. Only such a folder is ever cleaned: a folder the user picked
-// for some other purpose keeps everything it holds.
-bool holds_earlier_installation(const std::string& path);
 
 // What the pipeline records about the target before it touches it.
 struct TargetState {
     bool existed_before = false;  // attributes readable, following links
     bool empty_before = true;     // dir_is_empty
-    bool held_installation = false;  // holds_earlier_installation
+    // The earlier installation's record, when the folder holds a readable one.
+    std::optional<InstallRecord> record;
+    // VelmoraLauncher.exe without a record: installed by an earlier version
+    // of this installer, which wrote no record.
+    bool unrecorded_installation = false;
+
+    bool held_installation() const { return record.has_value() || unrecorded_installation; }
 };
 TargetState inspect_target(const std::string& path);
 
@@ -35,19 +31,33 @@ TargetState inspect_target(const std::string& path);
 bool dir_is_empty(const std::string& path);
 
 // Refuses a non-empty folder unless overwrite is set, then creates the folder
-// with its missing parents. Deletes nothing.
-Result<void, InstallError> prepare_target_dir(const std::string& path, bool overwrite);
+// with its missing parents, appending those it created to `created`. Deletes
+// nothing.
+Result<void, InstallError> prepare_target_dir(const std::string& path, bool overwrite,
+                                              std::vector<std::string>* created = nullptr);
 
-// Removes every top-level entry except PRESERVED_NAMES, but only from a folder
-// that holds an earlier installation; any other folder is left as it is.
-// Links are removed, never followed. Best effort, silent.
-void clean_install_dir(const std::string& path);
+// What the earlier installation in the folder owns: its record's entries, or
+// for an installation without a record the payload's own entry names. Nothing
+// for any other folder.
+std::vector<RecordedEntry> earlier_installation_entries(const TargetState& before,
+                                                        const std::vector<RecordedEntry>& payload);
 
-// What one extraction created, so that a failure in a folder that was not an
-// installation removes exactly that and nothing the user had there.
+// Removes what the earlier installation owns (earlier_installation_entries),
+// never the preserved names or anything below them, never anything unlisted.
+// Links are removed as links or left, never followed. Best effort, silent.
+void clean_install_dir(const std::string& path, const TargetState& before,
+                       const std::vector<RecordedEntry>& payload);
+
+// The archive's entries as they land below the folder (unsafe names left out).
+std::vector<RecordedEntry> payload_entries(const ZipArchive& archive);
+
+// What one run created or rewrote, so that a failure takes back exactly that
+// and the record lists exactly what the installation owns.
 struct ExtractionJournal {
     std::vector<std::string> created_files;    // did not exist before they were written
     std::vector<std::string> created_folders;  // in creation order, parents first
+    std::vector<std::string> replaced_files;   // existed and were rewritten
+    std::vector<RecordedEntry> written;        // relative: every file and folder written
 };
 
 // Writes every entry below dest through one 8 KiB buffer and reports an
@@ -57,10 +67,21 @@ Result<void, InstallError> extract_archive(const ZipArchive& archive, const std:
                                            const ProgressSink& progress,
                                            ExtractionJournal& journal);
 
-// Undoes a failed extract_archive: a folder that was new or empty goes
-// entirely; an earlier installation is cleaned down to its preserved entries;
-// any other folder loses only what the journal lists. Best effort, silent.
+// Creates the launcher's data folders below dest (a folder already there is
+// left as it is); those it creates go into the journal. Failures are ignored:
+// the launcher creates them itself when they are missing.
+void create_data_folders(const std::string& dest, ExtractionJournal& journal);
+
+// Undoes a failed run: removes what the journal says this run created, and the
+// rewritten files that the earlier installation owned. Everything else stays.
+// Best effort, silent.
 void rollback_extraction(const std::string& dest, const TargetState& before,
+                         const std::vector<RecordedEntry>& payload,
                          const ExtractionJournal& journal);
+
+// The record of the installation this run leaves: what it wrote, the data
+// folders, and what the earlier record listed that is still there.
+InstallRecord record_after_install(const std::string& dest, const TargetState& before,
+                                   const ExtractionJournal& journal);
 
 }  // namespace tamrik

@@ -3,8 +3,8 @@
 #include "engine/extraction.h"
 #include "engine/install_locations.h"
 #include "engine/payload.h"
+#include "engine/recorded_files.h"
 #include "product.h"
-#include "system/file_system.h"
 #include "system/shortcuts.h"
 #include "system/uninstall_entry.h"
 #include "text.h"
@@ -40,20 +40,31 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
 
     const std::string target = options.dest ? *options.dest : default_install_dir(options.system);
     const TargetState before = inspect_target(target);
-    if (auto prepared = prepare_target_dir(target, options.overwrite); !prepared)
+    ExtractionJournal journal;
+    if (auto prepared = prepare_target_dir(target, options.overwrite, &journal.created_folders);
+        !prepared)
         return std::unexpected(prepared.error());
-    if (before.existed_before && options.overwrite) clean_install_dir(target);
 
+    // Opened before cleaning: an archive that cannot be read leaves the
+    // earlier installation as it was.
     auto archive = open_payload_archive();
     if (!archive) return fail(archive.error());
-    ExtractionJournal journal;
+    const std::vector<RecordedEntry> payload = payload_entries(*archive);
+    if (before.existed_before && options.overwrite) clean_install_dir(target, before, payload);
+
     if (auto extracted = extract_archive(*archive, target, progress, journal); !extracted) {
-        rollback_extraction(target, before, journal);
+        rollback_extraction(target, before, payload, journal);
         return std::unexpected(extracted.error());
     }
+    create_data_folders(target, journal);
 
-    // The launcher creates these itself when they are missing.
-    for (std::string_view name : DATA_FOLDER_NAMES) (void)create_folders(join_path(target, name));
+    // The record comes before the uninstall entry: an installation that
+    // Windows lists can always be removed by what it lists.
+    if (auto recorded = write_install_record(target, record_after_install(target, before, journal));
+        !recorded) {
+        rollback_extraction(target, before, payload, journal);
+        return fail(recorded.error());
+    }
 
     progress(InstallEvent::registering());
     if (auto registered = register_uninstall(target, options.system); !registered)

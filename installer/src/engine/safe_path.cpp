@@ -16,6 +16,8 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return true;
 }
 
+}  // namespace
+
 // Windows opens a device, not a file, for a path whose last part is a device
 // name, also with an extension or trailing blanks: "sub\NUL" swallows the
 // data, "COM1.txt" writes to a serial port. Such a part never names a file.
@@ -34,8 +36,6 @@ bool is_device_name(std::string_view component) {
     return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" ||
            digit == "\xC2\xB2" || digit == "\xC2\xB3";
 }
-
-}  // namespace
 
 std::optional<std::string> safe_relative_path(std::string_view name) {
     if (name.find('\0') != std::string_view::npos) return std::nullopt;

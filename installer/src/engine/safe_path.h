@@ -12,6 +12,10 @@ namespace tamrik {
 // CON, COM1.txt, ...). "/" and "\" both separate.
 std::optional<std::string> safe_relative_path(std::string_view name);
 
+// True for a path part that Windows opens as a device, not a file: NUL, CON,
+// COM1.txt, "AUX " and the like, letters in any case.
+bool is_device_name(std::string_view component);
+
 // A name ending in "/" or "\" stands for a folder.
 bool is_folder_entry_name(std::string_view name);
 

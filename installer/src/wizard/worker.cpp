@@ -10,6 +10,7 @@
 #include "engine/install_locations.h"
 #include "engine/pipeline.h"
 #include "std_output.h"
+#include "system/full_path.h"
 #include "wizard/page_logic.h"
 
 namespace tamrik {
@@ -106,7 +107,10 @@ InstallOptions worker_install_options(const std::string& trimmed_folder, bool de
 }
 
 void start_installation(WizardApp& app, const InstallationServices& services) {
-    const std::string trimmed = trim_white_space(app.folder_text);
+    // A relative folder means the same as on the command line: below the
+    // current folder, made absolute before anything is written.
+    std::string trimmed = trim_white_space(app.folder_text);
+    if (!trimmed.empty()) trimmed = absolute_path(trimmed).value_or(trimmed);
     services.save_last_install_path(trimmed);
 
     app.page = WizardPage::Installing;

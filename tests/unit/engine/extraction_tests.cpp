@@ -13,6 +13,7 @@
 #include <map>
 
 #include "engine/error_text.h"
+#include "engine/recorded_files.h"
 #include "folder_tree.h"
 #include "temp_folder.h"
 #include "text.h"
@@ -64,21 +65,22 @@ Outcome install(const std::string& target, const test::Bytes& bytes, bool overwr
             const std::function<void()>& meanwhile = {}) {
     Outcome run;
     run.before = inspect_target(target);
-    if (auto prepared = prepare_target_dir(target, overwrite); !prepared) {
+    ExtractionJournal journal;
+    if (auto prepared = prepare_target_dir(target, overwrite, &journal.created_folders); !prepared) {
         run.result = std::unexpected(prepared.error());
         return run;
     }
-    if (run.before.existed_before && overwrite) clean_install_dir(target);
-    if (meanwhile) meanwhile();
     auto archive = ZipArchive::open_memory(bytes);
     if (!archive) {
         run.result = std::unexpected(InstallError{archive.error()});
         return run;
     }
+    const std::vector<RecordedEntry> payload = payload_entries(*archive);
+    if (run.before.existed_before && overwrite) clean_install_dir(target, run.before, payload);
+    if (meanwhile) meanwhile();
     Recorder recorder;
-    ExtractionJournal journal;
     run.result = extract_archive(*archive, target, recorder.sink(), journal);
-    if (!run.result) rollback_extraction(target, run.before, journal);
+    if (!run.result) rollback_extraction(target, run.before, payload, journal);
     run.events = recorder.events;
     return run;
 }
@@ -94,6 +96,11 @@ const Tree PRODUCT_FILES = {{"VelmoraLauncher.exe", LAUNCHER}, {"uninstall.exe",
 
 Tree merged(Tree a, const Tree& b) {
     for (const auto& [k, v] : b) a[k] = v;
+    return a;
+}
+
+Tree without(Tree a, std::initializer_list<const char*> names) {
+    for (const char* name : names) a.erase(name);
     return a;
 }
 
@@ -209,28 +216,47 @@ TEST(ExtractionTests, UnsafeNamesAreSkippedSilently) {
     for (const auto& path : escapes) EXPECT_FALSE(exists(path)) << path;
 }
 
-TEST(ExtractionTests, OverwriteCleansAnEarlierInstallationDownToUserData) {
+// An installation of an earlier version wrote no record: only the payload's
+// own names are its files, everything else in the folder may be anyone's.
+TEST(ExtractionTests, OverwriteOfAnUnrecordedInstallationReplacesOnlyThePayloadsNames) {
     TempFolder temp;
     const std::string target = temp / "Velmora";
     make_tree(target, merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES));
     const Outcome run = install(target, product_archive());
     ASSERT_TRUE(run.result) << error_text(run.result.error());
-    EXPECT_TRUE(run.before.held_installation);
+    EXPECT_TRUE(run.before.unrecorded_installation);
     EXPECT_EQ(run.events, extracting({1, 2}, 2));
-    EXPECT_EQ(read_tree(target), merged(EARLIER_USER_DATA, PRODUCT_FILES));
+    EXPECT_EQ(read_tree(target), merged(merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), PRODUCT_FILES));
 }
 
-TEST(ExtractionTests, EitherProgramMarksAnEarlierInstallation) {
-    for (const std::string marker : {"VelmoraLauncher.exe", "UNINSTALL.EXE"}) {
+TEST(ExtractionTests, OnlyTheLauncherOrARecordMarksAnEarlierInstallation) {
+    struct Case {
+        const char* name;
+        Tree tree;
+        bool recorded;
+        bool unrecorded;
+    };
+    const std::string ours = format_install_record({"1.0.4", {{RecordedKind::File, "a.dll"}}});
+    std::string other_product = ours;
+    other_product.replace(other_product.find("Velmora"), 7, "Another");
+    const Case cases[] = {
+        {"launcher", {{"VelmoraLauncher.exe", "old"}}, false, true},
+        {"launcher in other case", {{"velmoralauncher.EXE", "old"}}, false, true},
+        {"another program's uninstaller", {{"uninstall.exe", "old"}, {"old.dll", "x"}}, false, false},
+        {"a folder named like the launcher", {{"VelmoraLauncher.exe/", ""}}, false, false},
+        {"record", {{"velmora-install.record", ours}}, true, false},
+        {"record of another product", {{"velmora-install.record", other_product}}, false, false},
+        {"record of another product beside the launcher",
+         {{"velmora-install.record", other_product}, {"VelmoraLauncher.exe", "x"}}, false, true},
+        {"a folder named like the record", {{"velmora-install.record/", ""}}, false, false},
+    };
+    for (const Case& c : cases) {
         TempFolder temp;
-        make_tree(temp.path(), {{marker, "old"}, {"old.dll", "x"}, {"logs/", ""}});
-        EXPECT_TRUE(holds_earlier_installation(temp.path())) << marker;
-        clean_install_dir(temp.path());
-        EXPECT_EQ(read_tree(temp.path()), (Tree{{"logs/", ""}})) << marker;
+        make_tree(temp.path(), c.tree);
+        const TargetState state = inspect_target(temp.path());
+        EXPECT_EQ(state.record.has_value(), c.recorded) << c.name;
+        EXPECT_EQ(state.unrecorded_installation, c.unrecorded) << c.name;
     }
-    TempFolder temp;
-    make_tree(temp.path(), {{"uninstall.exe/", ""}, {"uninstall.exe/x", ""}, {"old.dll", "x"}});
-    EXPECT_FALSE(holds_earlier_installation(temp.path()));  // a folder by that name is no program
 }
 
 TEST(ExtractionTests, OverwriteInAForeignFolderKeepsEveryFile) {
@@ -244,7 +270,7 @@ TEST(ExtractionTests, OverwriteInAForeignFolderKeepsEveryFile) {
                                   .bytes();
     const Outcome run = install(target, bytes);
     ASSERT_TRUE(run.result) << error_text(run.result.error());
-    EXPECT_FALSE(run.before.held_installation);
+    EXPECT_FALSE(run.before.held_installation());
     EXPECT_EQ(run.events, extracting({1, 2, 3}, 3));
     // A file the archive names is truncated and rewritten; nothing else is touched.
     EXPECT_EQ(read_tree(target), merged(merged(FOREIGN_FILES, PRODUCT_FILES), {{"readme.txt", "short"}}));
@@ -263,8 +289,10 @@ TEST(ExtractionTests, AFailedWriteRollsBackByWhatTheFolderHeld) {
     };
     const Case cases[] = {
         {"new folder", {}, {}, std::nullopt},
+        // Cleaning took the old launcher (a payload name); the failed run's own
+        // launcher goes again; the blocking folder was made by someone else.
         {"earlier installation", merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), blocking,
-         EARLIER_USER_DATA},
+         merged(without(merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), {"VelmoraLauncher.exe"}), blocking)},
         {"foreign folder", merged(FOREIGN_FILES, blocking), {}, merged(FOREIGN_FILES, blocking)},
     };
     for (const Case& c : cases) {
@@ -299,9 +327,9 @@ TEST(ExtractionTests, AFileThatCannotBeWrittenFailsAndRollsBack) {
         Tree after;
     };
     const Case cases[] = {
-        // Cleaning cannot remove it either; rollback leaves it with the user data.
+        // Cleaning cannot remove it either; rollback leaves it with the rest.
         {"earlier installation", merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), "uninstall.exe",
-         merged(EARLIER_USER_DATA, {{"uninstall.exe", "old uninstaller"}})},
+         without(merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), {"VelmoraLauncher.exe"})},
         {"foreign folder", FOREIGN_FILES, "notes.txt", FOREIGN_FILES},
     };
     for (const Case& c : cases) {
@@ -335,11 +363,13 @@ TEST(ExtractionTests, AWrongChecksumFailsWithItsTextAndRollsBack) {
         ASSERT_FALSE(run.result);
         EXPECT_EQ(error_text(run.result.error()), "io: Invalid checksum");
         EXPECT_EQ(run.events, extracting({1}, 2));
-        EXPECT_EQ(read_tree(target), earlier ? std::optional(EARLIER_USER_DATA) : std::nullopt);
+        const Tree left = without(merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES),
+                                  {"VelmoraLauncher.exe", "uninstall.exe"});
+        EXPECT_EQ(read_tree(target), earlier ? std::optional(left) : std::nullopt);
     }
 }
 
-TEST(ExtractionTests, ATruncatedArchiveDoesNotOpenAndNothingIsRolledBack) {
+TEST(ExtractionTests, ATruncatedArchiveDoesNotOpenAndNothingIsTouched) {
     TempFolder temp;
     const std::string target = temp / "target";
     make_tree(target, merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES));
@@ -349,7 +379,8 @@ TEST(ExtractionTests, ATruncatedArchiveDoesNotOpenAndNothingIsRolledBack) {
     ASSERT_FALSE(run.result);
     EXPECT_EQ(error_text(run.result.error()), "zip: invalid Zip archive: Not a zip archive");
     EXPECT_TRUE(run.events.empty());
-    EXPECT_EQ(read_tree(target), EARLIER_USER_DATA);  // cleaned before the archive was opened
+    // The archive is opened before cleaning: the earlier installation stays whole.
+    EXPECT_EQ(read_tree(target), merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES));
 }
 
 TEST(ExtractionTests, CleaningRemovesLinksWithoutFollowingThem) {
@@ -366,8 +397,18 @@ TEST(ExtractionTests, CleaningRemovesLinksWithoutFollowingThem) {
         GTEST_SKIP() << "symbolic links cannot be made here";
     const DWORD attributes = GetFileAttributesW(to_wide(target + "\\linked-folder").c_str());
     ASSERT_EQ(attributes & FILE_ATTRIBUTE_REPARSE_POINT, static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT));
+    // A record that lists the links, what lies behind them and the folders around them.
+    InstallRecord record{"1.0.4", {}};
+    for (const char* file : {"VelmoraLauncher.exe", "uninstall.exe", "old.dll", ".hidden", "game.txt",
+                             "logs.old", "version.txt.bak", "linked-file.txt", "linked-folder\\precious.txt",
+                             "cache\\deep\\f.bin", "cache\\deep\\inner-link\\sub\\more.txt"})
+        record.entries.push_back({RecordedKind::File, file});
+    for (const char* folder : {"cache", "cache\\deep", "cache\\deep\\inner-link", "linked-folder",
+                               "linked-folder\\sub", "gamex", "игра"})
+        record.entries.push_back({RecordedKind::Folder, folder});
+    ASSERT_TRUE(write_install_record(target, record));
 
-    clean_install_dir(target);
+    clean_install_dir(target, inspect_target(target), {});
 
     for (const auto& [relative, content] : outside) {
         if (relative.ends_with("/")) continue;
@@ -378,7 +419,8 @@ TEST(ExtractionTests, CleaningRemovesLinksWithoutFollowingThem) {
     // there they stay, with the folders around them; apart from them only the
     // user data is left.
     auto left = *read_tree(target);
-    for (const auto* name : {"linked-folder@", "linked-file.txt", "cache/", "cache/deep/", "cache/deep/inner-link@"})
+    for (const auto* name : {"linked-folder@", "linked-file.txt", "cache/", "cache/deep/", "cache/deep/inner-link@",
+                             "velmora-install.record"})
         left.erase(name);
     EXPECT_EQ(left, EARLIER_USER_DATA);
 }

@@ -137,17 +137,17 @@ protected:
 
         const Bytes bytes = c.archive();
         const TargetState state = inspect_target(target);
-        ASSERT_TRUE(prepare_target_dir(target, false));
+        ExtractionJournal journal;
+        ASSERT_TRUE(prepare_target_dir(target, false, &journal.created_folders));
         std::optional<std::string> error;
         auto archive = ZipArchive::open_memory(bytes);
         if (!archive) {
             error = error_text(InstallError{archive.error()});
         } else {
-            ExtractionJournal journal;
             const auto extracted = extract_archive(*archive, target, [](InstallEvent) {}, journal);
             if (!extracted) {
                 error = error_text(extracted.error());
-                rollback_extraction(target, state, journal);
+                rollback_extraction(target, state, payload_entries(*archive), journal);
             }
         }
         ++tried;

@@ -18,6 +18,7 @@
 
 #include "engine/error_text.h"
 #include "engine/extraction.h"
+#include "engine/recorded_files.h"
 #include "folder_tree.h"
 #include "temp_folder.h"
 #include "text.h"
@@ -60,13 +61,14 @@ const std::string UNINSTALLER = test::noisy_text(20'000, 4);
 // The engine's steps in the pipeline's order, with overwrite.
 Result<void, InstallError> install(const std::string& target, const Bytes& bytes) {
     const TargetState before = inspect_target(target);
-    if (auto prepared = prepare_target_dir(target, true); !prepared) return prepared;
-    if (before.existed_before) clean_install_dir(target);
+    ExtractionJournal journal;
+    if (auto prepared = prepare_target_dir(target, true, &journal.created_folders); !prepared) return prepared;
     auto archive = ZipArchive::open_memory(bytes);
     if (!archive) return std::unexpected(InstallError{archive.error()});
-    ExtractionJournal journal;
+    const std::vector<RecordedEntry> payload = payload_entries(*archive);
+    if (before.existed_before) clean_install_dir(target, before, payload);
     auto extracted = extract_archive(*archive, target, [](InstallEvent) {}, journal);
-    if (!extracted) rollback_extraction(target, before, journal);
+    if (!extracted) rollback_extraction(target, before, payload, journal);
     return extracted;
 }
 
@@ -90,6 +92,18 @@ protected:
     void SetUp() override {
         make_tree(user_, USER_FILES);
         make_tree(target_, EARLIER_INSTALLATION);
+        // A record that lists the earlier files, the links that tests make and
+        // what lies behind them: cleaning must still remove no more than
+        // what is really inside the folder.
+        InstallRecord record{"1.0.4", {}};
+        for (const char* file : {"VelmoraLauncher.exe", "uninstall.exe", "old.dll", "cache\\deep\\f.bin",
+                                 "linked-file.txt", "linked-folder\\precious.txt",
+                                 "cache\\deep\\inner-link\\sub\\more.txt", "Version.TXT", "game\\slot1.sav"})
+            record.entries.push_back({RecordedKind::File, file});
+        for (const char* folder : {"cache", "cache\\deep", "cache\\deep\\inner-link", "linked-folder",
+                                   "linked-folder\\sub", "game"})
+            record.entries.push_back({RecordedKind::Folder, folder});
+        ASSERT_TRUE(write_install_record(target_, record));
     }
 
     // A link at `relative` below the install folder to `to` below the user's.
@@ -132,6 +146,7 @@ TEST_F(LinkSafetyTests, CleaningAndRollbackNeverFollowALink) {
                                                              "cache\\deep\\inner-link"});
         left.erase("cache/");
         left.erase("cache\\deep/");
+        left.erase("velmora-install.record");
         Tree expected = {{"logs/", ""}, {"logs\\today.log", "log"}};
         if (!fails) expected.insert(PRODUCT.begin(), PRODUCT.end());
         EXPECT_EQ(left, expected);

@@ -1,0 +1,58 @@
+#include "system/folder_creation.h"
+
+#include <windows.h>
+
+#include <filesystem>
+
+#include "system/file_listing.h"
+#include "system/win_error.h"
+#include "text.h"
+
+namespace tamrik {
+namespace {
+
+// The folder that holds the path; nothing for a root, a bare name or "".
+std::optional<std::wstring> parent_folder(const std::wstring& path) {
+    std::filesystem::path p(path);
+    while (p.has_relative_path() && !p.has_filename()) p = p.parent_path();  // "a\b\" is "a\b"
+    if (!p.has_relative_path()) return std::nullopt;
+    std::filesystem::path parent = p.parent_path();
+    if (parent.empty() || parent == p) return std::nullopt;
+    return parent.wstring();
+}
+
+bool is_folder_w(const std::wstring& path) {
+    const auto attributes = attributes_following_links(path);
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+Result<void, OsError> create_folders_w(const std::wstring& path, std::vector<std::string>* created) {
+    if (path.empty()) return {};
+    if (CreateDirectoryW(path.c_str(), nullptr)) {
+        if (created) created->push_back(to_utf8(path));
+        return {};
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_PATH_NOT_FOUND) {
+        if (is_folder_w(path)) return {};
+        return std::unexpected(OsError::from_code(error));
+    }
+    const auto parent = parent_folder(path);
+    if (!parent) return std::unexpected(OsError::from_code(error));
+    if (auto made = create_folders_w(*parent, created); !made) return made;
+    if (CreateDirectoryW(path.c_str(), nullptr)) {
+        if (created) created->push_back(to_utf8(path));
+        return {};
+    }
+    const DWORD again = GetLastError();
+    if (is_folder_w(path)) return {};
+    return std::unexpected(OsError::from_code(again));
+}
+
+}  // namespace
+
+Result<void, OsError> create_folders(const std::string& path, std::vector<std::string>* created) {
+    return create_folders_w(to_wide(path), created);
+}
+
+}  // namespace tamrik

@@ -1,0 +1,26 @@
+#include "system/full_path.h"
+
+#include <windows.h>
+
+#include "text.h"
+
+namespace tamrik {
+
+std::optional<std::string> absolute_path(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    const std::wstring wide = to_wide(path);
+    DWORD size = MAX_PATH;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::wstring full(size, L'\0');
+        const DWORD n = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+        if (n == 0) return std::nullopt;
+        if (n < size) {
+            full.resize(n);
+            return to_utf8(full);
+        }
+        size = n;  // the size needed, its terminator included
+    }
+    return std::nullopt;
+}
+
+}  // namespace tamrik

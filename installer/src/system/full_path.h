@@ -1,0 +1,13 @@
+#pragma once
+// Paths made absolute the way Windows resolves them.
+#include <optional>
+#include <string>
+
+namespace tamrik {
+
+// The absolute form of the path against the current folder (GetFullPathNameW:
+// "." and ".." resolved, "/" turned into "\"); nothing for an empty path or
+// one the system cannot resolve.
+std::optional<std::string> absolute_path(const std::string& path);
+
+}  // namespace tamrik
