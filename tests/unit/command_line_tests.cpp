@@ -34,7 +34,6 @@ TEST(CommandLineTests, FlagsFillTheOptions) {
         {{"--dest", "D:\\Games"}, {.dest = "D:\\Games"}},
         {{"--dest", "a", "--dest", "b"}, {.dest = "b"}},
         {{"--dest", "--silent"}, {.dest = "--silent"}},
-        {{"--dest", ""}, {.dest = ""}},
         {{"--dest", "-h"}, {.dest = "-h"}},
         {{"--desktop", "--desktop", "--system"}, {.desktop = true, .system = true}},
         {{"--silent", "--dest", "C:\\x y", "--desktop", "--overwrite", "--no-shortcuts", "--system"},
@@ -55,6 +54,9 @@ TEST(CommandLineTests, RejectsEverythingThatIsNotAnExactFlag) {
     const std::pair<Args, std::string> cases[] = {
         {{"--dest"}, "--dest требует путь"},
         {{"--silent", "--dest"}, "--dest требует путь"},
+        // An empty folder would silently mean the current one.
+        {{"--dest", ""}, "--dest требует путь"},
+        {{"--silent", "--dest", "", "--overwrite"}, "--dest требует путь"},
         {{"--HELP"}, "неизвестный флаг: --HELP"},
         {{"-help"}, "неизвестный флаг: -help"},
         {{"/?"}, "неизвестный флаг: /?"},

@@ -27,7 +27,7 @@ TEST(ElevationTests, RequestCarriesOwnPathQuotedArgumentsAndCurrentFolder) {
                                               return std::expected<std::uint32_t, ElevationError>(0u);
                                           });
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(seen.parameters, L"--system --dest \"D:\\My Games\\\\\" \"\" --silent");
+    EXPECT_EQ(seen.parameters, L"--elevated-copy --system --dest \"D:\\My Games\\\\\" \"\" --silent");
     wchar_t dir[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, dir);
     EXPECT_EQ(seen.directory, dir);
@@ -36,13 +36,55 @@ TEST(ElevationTests, RequestCarriesOwnPathQuotedArgumentsAndCurrentFolder) {
     EXPECT_EQ(seen.file, exe);
 }
 
-TEST(ElevationTests, NoArgumentsGiveNoParameters) {
+TEST(ElevationTests, NoArgumentsGiveTheMarkerAlone) {
     ElevatedStartRequest seen{L"x", L"x", L"x"};
     (void)relaunch_elevated({}, [&](const ElevatedStartRequest& r) {
         seen = r;
         return std::expected<std::uint32_t, ElevationError>(0u);
     });
-    EXPECT_EQ(seen.parameters, L"");
+    EXPECT_EQ(seen.parameters, L"--elevated-copy");
+}
+
+TEST(ElevationTests, TheMarkerCountsOnlyInFront) {
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"--elevated-copy", "--system"}, true},
+        {{"--elevated-copy"}, true},
+        {{"--system", "--elevated-copy"}, false},
+        {{"--ELEVATED-COPY", "--system"}, false},
+        {{}, false},
+    };
+    for (const auto& [given, marked] : cases) {
+        std::vector<std::string> args = given;
+        EXPECT_EQ(take_elevated_copy_marker(args), marked);
+        EXPECT_EQ(args.size(), given.size() - (marked ? 1 : 0));
+    }
+}
+
+// The wait of the elevated copy: an exit code that cannot be read is a
+// failure with its system code, never a success.
+TEST(ElevationTests, TheCopysExitCodeIsReadOrTheRunFails) {
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION info{};
+    std::wstring command = L"\"" + to_wide(test::installer_exe()) + L"\" --dest";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info));
+    CloseHandle(info.hThread);
+    EXPECT_EQ(wait_for_copy(info.hProcess), 1u);  // the copy's own argument error
+    CloseHandle(info.hProcess);
+
+    // A handle that can be waited for but is no process.
+    HANDLE event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    const auto unreadable = wait_for_copy(event);
+    CloseHandle(event);
+    ASSERT_FALSE(unreadable);
+    EXPECT_EQ(unreadable.error().kind, ElevationError::Kind::CopyOutcomeUnknown);
+    EXPECT_NE(unreadable.error().value, 0);
+    EXPECT_TRUE(elevation_error_output(unreadable.error())
+                    .starts_with("error: UAC elevation failed: the elevated copy's exit code could not be read: "));
+
+    const auto no_process = wait_for_copy(nullptr);
+    ASSERT_FALSE(no_process);
+    EXPECT_EQ(no_process.error().kind, ElevationError::Kind::CopyOutcomeUnknown);
 }
 
 // The stand-in starts a real process (the installer itself) the way the shell
@@ -101,6 +143,14 @@ TEST(ElevationTests, EntryHandsOffOnlyWithoutElevation) {
     EXPECT_EQ(wizards, 2);
     // Argument errors and help come before the gate.
     EXPECT_EQ(run_app({"--system", "--bogus"}, hooks_with(false, 7u)), 1);
+    EXPECT_EQ(starts, 4);
+    // A copy that was started elevated and still is not asks no more.
+    EXPECT_EQ(run_app({"--elevated-copy", "--system", "--silent"}, hooks_with(false, 0u)), 3);
+    EXPECT_EQ(starts, 4);
+    EXPECT_EQ(elevated_copy_not_elevated_output(),
+              "error: копия с правами администратора запущена без этих прав; повторный запрос не выполняется.\n");
+    // Elsewhere than in front the marker is an unknown flag.
+    EXPECT_EQ(run_app({"--system", "--elevated-copy"}, hooks_with(false, 0u)), 1);
     EXPECT_EQ(starts, 4);
 }
 

@@ -106,10 +106,13 @@ void remove_opened(HANDLE parent, HANDLE entry, std::wstring_view name, const st
                         ? open_child(parent, name, DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES)
                         : open_path(path, DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES);
     if (!folder) return;
-    // The folder reopened for listing must still be a real folder.
+    // The folder reopened for listing must still be a real folder, and the
+    // very one inside its parent: Wine opens a Linux link to a folder as the
+    // folder it points to.
     const auto again = attributes_of(folder.get());
     if (!again || (*again & FILE_ATTRIBUTE_REPARSE_POINT) || !(*again & FILE_ATTRIBUTE_DIRECTORY))
         return;
+    if (parent != nullptr ? is_hidden_link(parent, folder.get(), name) : is_hidden_link(path)) return;
     const std::vector<std::wstring> names = list_open_folder(folder.get());
     if (listing_observer()) listing_observer()(path);
     for (const std::wstring& child : names) remove_child(folder.get(), child, child_path(path, child));

@@ -3,9 +3,10 @@
 //
 // Wine shows a Linux symbolic link to a file as a plain file (Windows marks
 // every link as a reparse point), and deleting it there deletes the file it
-// points to. Such an entry resolves to somewhere other than its own folder
-// joined with its name; these checks find it. On Windows they never decide
-// anything.
+// points to. It also opens a link to a folder as that folder, even when asked
+// for the link itself. Such an entry resolves to somewhere other than its own
+// folder joined with its name; these checks find it. On Windows, where a link
+// is opened as itself, they never decide anything.
 #include <windows.h>
 
 #include <optional>
