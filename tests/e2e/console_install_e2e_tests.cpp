@@ -39,7 +39,7 @@ std::string os_error(std::uint32_t code) {
 }
 
 const std::vector<std::string> INSTALLED = {"VelmoraLauncher.exe", "game", "screenshots",
-                                            "uninstall.exe"};
+                                            "uninstall.exe", "velmora-install.record"};
 
 std::vector<std::string> sorted(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
@@ -137,19 +137,22 @@ TEST(ConsoleInstallE2eTests, SuccessfulInstallations) {
     }
 }
 
-// The folder is used exactly as given. Windows drops a trailing space when it
-// creates a folder but not inside a longer path, so the files cannot be
-// written there; the new folder is taken away again.
-TEST(ConsoleInstallE2eTests, DestWithTrailingSpaceIsUsedAsGiven) {
+// The folder is made absolute the way Windows resolves paths, which drops a
+// trailing space or dot of the last part: the files land where the uninstall
+// entry and the shortcuts say, in the folder a person sees.
+TEST(ConsoleInstallE2eTests, DestWithTrailingSpaceIsResolvedAsWindowsDoes) {
     InstallSandbox box;
-    const std::string folder = join_path(box.root(), "Games\\Velmora ");
-    const auto r = box.run({"--dest", folder});
-    EXPECT_EQ(r.exit_code, 2u);
-    EXPECT_EQ(r.out, HEADER + VERIFYING);
-    EXPECT_EQ(r.err, failure_output("io: " + os_error(ERROR_PATH_NOT_FOUND)));
-    EXPECT_EQ(folder_names(join_path(box.root(), "Games")), std::vector<std::string>{});
-    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-    EXPECT_FALSE(exists(box.start_menu_folder()));
+    const std::string folder = join_path(box.root(), "Games\\Velmora");
+    for (const char* written : {"Games\\Velmora ", "Games\\Velmora."}) {
+        SCOPED_TRACE(written);
+        const auto r = box.run({"--overwrite", "--dest", join_path(box.root(), written)});
+        EXPECT_EQ(r.exit_code, 0u);
+        EXPECT_EQ(r.out, success_output(folder, true));
+        EXPECT_EQ(r.err, "");
+        expect_files(folder);
+        expect_entry(HKEY_CURRENT_USER, folder);
+        EXPECT_EQ(folder_names(join_path(box.root(), "Games")), std::vector<std::string>{"Velmora"});
+    }
 }
 
 TEST(ConsoleInstallE2eTests, LegacyShortcutsAreRemovedWhereNewOnesAreWritten) {
@@ -203,7 +206,7 @@ TEST(ConsoleInstallE2eTests, NonEmptyTargetWithoutOverwriteChangesNothing) {
     }
 }
 
-TEST(ConsoleInstallE2eTests, OverwriteKeepsUserDataAndRewritesEverythingElse) {
+TEST(ConsoleInstallE2eTests, OverwriteKeepsUserDataAndRewritesTheProgramsAndTheEntry) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Games\\Velmora");
     // An earlier installation with user data under every preserved name.
@@ -238,9 +241,12 @@ TEST(ConsoleInstallE2eTests, OverwriteKeepsUserDataAndRewritesEverythingElse) {
     EXPECT_EQ(r.out, success_output(folder, true));
     EXPECT_EQ(r.err, "");
 
+    // An installation of an earlier version, without a record: only the
+    // payload's own files are replaced, nothing else is taken away.
     EXPECT_EQ(folder_names(folder),
               sorted({"Backup", "Downloads", "GAME", "LOGS", "Screenshots", "Version.TXT",
-                      "VelmoraLauncher.exe", "uninstall.exe"}));
+                      "VelmoraLauncher.exe", "cache", "games", "old.dll", "uninstall.exe",
+                      "velmora-install.record", "version.txt.bak"}));
     for (const auto& [name, content] : kept) EXPECT_EQ(read_file(join_path(folder, name)), content);
     expect_payload_file(folder, "VelmoraLauncher.exe");
     expect_payload_file(folder, "uninstall.exe");

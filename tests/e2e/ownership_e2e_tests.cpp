@@ -46,8 +46,9 @@ bool wait_until_gone(const std::string& path) {
 }
 
 // Runs the entry's QuietUninstallString from another folder, as Windows does.
-test::ProcessResult run_quiet_uninstall(const InstallSandbox& box, const std::string& from) {
-    const auto entry = read_key(HKEY_CURRENT_USER, UNINSTALL_KEY);
+test::ProcessResult run_quiet_uninstall(const InstallSandbox& box, const std::string& from,
+                                        HKEY root = HKEY_CURRENT_USER) {
+    const auto entry = read_key(root, UNINSTALL_KEY);
     if (!entry || !entry->contains(L"QuietUninstallString")) return {.err = "no QuietUninstallString"};
     const auto& bytes = entry->at(L"QuietUninstallString").bytes;
     std::wstring line(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
@@ -233,14 +234,7 @@ TEST(OwnershipE2eTests, TheElevatedUninstallersCopyRunsFromAPrivateFolder) {
     };
     const auto before = private_folders();
 
-    const auto entry = read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
-    ASSERT_TRUE(entry);
-    const auto& bytes = entry->at(L"QuietUninstallString").bytes;
-    std::wstring line(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t) - 1);
-    auto args = test::split_command_line(to_utf8(line));
-    const std::string exe = args.front();
-    args.erase(args.begin());
-    const auto r = test::run_process(exe, args, box.options());
+    const auto r = run_quiet_uninstall(box, box.root(), HKEY_LOCAL_MACHINE);
     EXPECT_EQ(r.exit_code, 0u) << r.err;
     EXPECT_TRUE(wait_until_gone(folder));
 

@@ -162,7 +162,8 @@ void end_process(DWORD id) {
 
 void expect_installation(const InstallSandbox& box, const std::string& folder) {
     EXPECT_EQ(folder_names(folder),
-              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe"}));
+              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe",
+                                        "velmora-install.record"}));
     auto payload = payload_entries();
     EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), payload["VelmoraLauncher.exe"]);
     EXPECT_EQ(read_file(join_path(folder, "uninstall.exe")), payload["uninstall.exe"]);
@@ -233,7 +234,8 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
         EXPECT_EQ(result.exit_code, 0u);
     }
     EXPECT_EQ(folder_names(folder),
-              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe"}));
+              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe",
+                                        "velmora-install.record"}));
     expect_remembered(folder);
     // The launch box was cleared: "Готово" started nothing.
     EXPECT_FALSE(unexpected.has_value()) << "a launcher started with the launch box cleared";
