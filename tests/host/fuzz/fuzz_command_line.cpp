@@ -28,8 +28,11 @@ void check(const std::vector<std::string>& args) {
 
     if (const auto* error = std::get_if<ArgumentError>(&outcome)) {
         const std::string_view unknown = "неизвестный флаг: ";
-        const bool missing_path = error->message == "--dest требует путь" && !args.empty() &&
-                                  args.back() == "--dest";
+        // "--dest" last, or followed by an empty value.
+        bool dest_without_path = !args.empty() && args.back() == "--dest";
+        for (std::size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "--dest" && args[i + 1].empty()) dest_without_path = true;
+        const bool missing_path = error->message == "--dest требует путь" && dest_without_path;
         const bool unknown_flag = error->message.starts_with(unknown) &&
                                   contains(args, error->message.substr(unknown.size()));
         require(missing_path || unknown_flag, "an argument error names an argument given");
@@ -41,6 +44,7 @@ void check(const std::vector<std::string>& args) {
     if (const auto* options = std::get_if<InstallOptions>(&outcome)) {
         require(!options->dest || (contains(args, "--dest") && contains(args, *options->dest)),
                 "dest is a value that followed --dest");
+        require(!options->dest || !options->dest->empty(), "dest is never empty");
         require(!contains(args, "-h") || contains(args, "--dest"), "-h is help unless it is a value");
         require(options->desktop == contains(args, "--desktop") || contains(args, "--dest"),
                 "--desktop sets desktop");
