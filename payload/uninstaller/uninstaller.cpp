@@ -17,6 +17,7 @@
 #include "system/com.h"
 #include "system/environment.h"
 #include "system/file_removal.h"
+#include "system/known_folders.h"
 #include "system/process_path.h"
 #include "system/shortcut_names.h"
 #include "text.h"
@@ -137,6 +138,10 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
     const auto own_exe = tamrik::own_exe_path();
     if (!own_exe) return report.fail(EXIT_FAILED, "failed to resolve current exe path");
     const std::string folder = parent_folder(*own_exe);
+    // A drive root or a folder of the system or the profile is no install
+    // folder, whatever an uninstall entry says: nothing there is removed.
+    if (tamrik::is_refused_install_folder(folder))
+        return report.fail(EXIT_FAILED, "папка " + folder + " не может быть папкой установки; ничего не удалено");
 
     // Without an entry for this folder there is no installation to remove:
     // a stray copy of the uninstaller deletes nothing.

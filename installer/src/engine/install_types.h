@@ -86,8 +86,16 @@ struct TargetNotEmptyError {
     friend bool operator==(const TargetNotEmptyError&, const TargetNotEmptyError&) = default;
 };
 
+// A drive or share root, or a folder of the system or of the user's profile:
+// nothing is ever installed there.
+struct FolderNotAllowedError {
+    std::string path;
+    friend bool operator==(const FolderNotAllowedError&, const FolderNotAllowedError&) = default;
+};
+
 struct InstallError {
-    std::variant<PayloadError, TargetNotEmptyError, OsError, ZipError, RegistryError, ShortcutError>
+    std::variant<PayloadError, TargetNotEmptyError, OsError, ZipError, RegistryError, ShortcutError,
+                 FolderNotAllowedError>
         cause;
     friend bool operator==(const InstallError&, const InstallError&) = default;
 };

@@ -5,6 +5,7 @@
 #include "engine/payload.h"
 #include "engine/recorded_files.h"
 #include "product.h"
+#include "system/known_folders.h"
 #include "system/shortcuts.h"
 #include "system/uninstall_entry.h"
 #include "text.h"
@@ -39,6 +40,9 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     if (auto verified = verify_payload(); !verified) return fail(verified.error());
 
     const std::string target = options.dest ? *options.dest : default_install_dir(options.system);
+    // A drive root or a folder of the system or the profile is never an
+    // install folder: a later re-install or uninstall would clean it.
+    if (is_refused_install_folder(target)) return fail(FolderNotAllowedError{target});
     const TargetState before = inspect_target(target);
     ExtractionJournal journal;
     if (auto prepared = prepare_target_dir(target, options.overwrite, &journal.created_folders);
