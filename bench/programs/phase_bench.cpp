@@ -85,7 +85,9 @@ int wmain(int argc, wchar_t** argv) {
     auto archive = open_payload_archive();
     if (!archive) return fail("open", InstallError{archive.error()});
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
-    if (auto extracted = extract_archive(*archive, target, ignore, journal); !extracted) {
+    auto extracted = extract_archive(*archive, target, ignore, journal);
+    if (extracted) extracted = commit_extracted_files(journal);
+    if (!extracted) {
         rollback_extraction(target, before, payload, journal);
         return fail("extract", extracted.error());
     }

@@ -258,7 +258,9 @@ TEST(ConsoleInstallE2eTests, OverwriteKeepsUserDataAndRewritesTheProgramsAndTheE
     expect_desktop(box, folder);
 }
 
-TEST(ConsoleInstallE2eTests, RegistryFailureKeepsTheFilesAndCreatesNoShortcut) {
+// A failure after the files are in place takes everything back: the new
+// folder goes, the entry and the shortcuts are as they were.
+TEST(ConsoleInstallE2eTests, RegistryFailureLeavesNothingBehind) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Games\\Velmora");
     // An uninstall key that refuses writing.
@@ -277,7 +279,8 @@ TEST(ConsoleInstallE2eTests, RegistryFailureKeepsTheFilesAndCreatesNoShortcut) {
     EXPECT_EQ(r.exit_code, 2u);
     EXPECT_EQ(r.out, HEADER + VERIFYING + EXTRACTED + REGISTERING);
     EXPECT_EQ(r.err, failure_output("registry: registry io: " + os_error(ERROR_ACCESS_DENIED)));
-    expect_files(folder);
+    EXPECT_FALSE(exists(folder));
+    EXPECT_EQ(folder_names(join_path(box.root(), "Games")), std::vector<std::string>{});
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), (std::map<std::wstring, RegData>{}));
     EXPECT_FALSE(exists(box.start_menu_folder()));
     EXPECT_FALSE(exists(box.desktop_folder()));
@@ -287,27 +290,26 @@ struct ShortcutFailure {
     const char* name;
     std::function<void(const InstallSandbox&, test::ProcessOptions&)> arrange;
     std::string error;
-    bool start_menu_written;
 };
 
-TEST(ConsoleInstallE2eTests, ShortcutFailureKeepsWhatWasDoneBefore) {
+TEST(ConsoleInstallE2eTests, ShortcutFailureTakesBackEverything) {
     const ShortcutFailure cases[] = {
         {"file in place of the Start-menu folder",
          [](const InstallSandbox& box, test::ProcessOptions&) {
              write_file(box.start_menu_folder(), "in the way");
          },
-         "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS), false},
+         "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS)},
         {"APPDATA unset",
          [](const InstallSandbox&, test::ProcessOptions& o) { o.env["APPDATA"] = std::nullopt; },
-         "shortcut: env var APPDATA not set", false},
+         "shortcut: env var APPDATA not set"},
         {"file in place of the desktop",
          [](const InstallSandbox& box, test::ProcessOptions&) {
              write_file(box.desktop_folder(), "in the way");
          },
-         "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS), true},
+         "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS)},
         {"USERPROFILE unset",
          [](const InstallSandbox&, test::ProcessOptions& o) { o.env["USERPROFILE"] = std::nullopt; },
-         "shortcut: env var USERPROFILE not set", true},
+         "shortcut: env var USERPROFILE not set"},
     };
     for (const ShortcutFailure& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,10 +322,10 @@ TEST(ConsoleInstallE2eTests, ShortcutFailureKeepsWhatWasDoneBefore) {
         EXPECT_EQ(r.exit_code, 2u);
         EXPECT_EQ(r.out, HEADER + VERIFYING + EXTRACTED + REGISTERING + SHORTCUTS);
         EXPECT_EQ(r.err, failure_output(c.error));
-        expect_files(folder);
-        expect_entry(HKEY_CURRENT_USER, folder);
-        if (c.start_menu_written) expect_start_menu(box, folder);
-        else EXPECT_FALSE(exists(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk")));
+        EXPECT_FALSE(exists(folder));
+        EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+        EXPECT_FALSE(exists(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk")));
+        EXPECT_FALSE(exists(join_path(box.start_menu_folder(), "Удалить Вельмора.lnk")));
         EXPECT_FALSE(exists(join_path(box.desktop_folder(), "Вельмора.lnk")));
     }
 }

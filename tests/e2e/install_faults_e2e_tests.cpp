@@ -47,15 +47,17 @@ TEST(InstallFaultsE2eTests, FullDiskFailsAndLeavesNothingBehind) {
     EXPECT_EQ(kept, "keep me");
 }
 
-// Windows refuses to replace a running program's file; the installation fails
-// and its rollback leaves the user data and the running launcher.
-TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndUserDataStays) {
+// Windows refuses to replace a running program's file. The installation finds
+// out before it changes anything: the earlier installation stays whole, byte
+// for byte, with its user data.
+TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndTheInstallationStaysWhole) {
     if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no X display for the launcher";
     const InstallSandbox box;
     const std::string folder = join_path(box.root(), "Installed");
     ASSERT_EQ(box.run({"--silent", "--dest", folder, "--no-shortcuts"}).exit_code, 0u);
     write_file(join_path(folder, "game\\save.dat"), "a save");
     write_file(join_path(folder, "version.txt"), "1.0.4");
+    const auto before = test::read_tree(folder);
 
     const std::wstring launcher = to_wide(join_path(folder, "VelmoraLauncher.exe"));
     STARTUPINFOW si{sizeof si};
@@ -72,9 +74,11 @@ TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndUserDataStays) {
 
     EXPECT_TRUE(still_running);
     EXPECT_EQ(result.exit_code, 2u) << result.out << result.err;
-    EXPECT_TRUE(result.err.starts_with(FAILED + "io: ")) << result.err;
-    EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "a save");
-    EXPECT_EQ(read_file(join_path(folder, "version.txt")), "1.0.4");
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with(FAILED + "cannot replace " + join_path(folder, "VelmoraLauncher.exe") + ": "))
+        << result.err;
+    EXPECT_TRUE(result.err.ends_with("(os error 32)\n")) << result.err;  // ERROR_SHARING_VIOLATION
+    EXPECT_EQ(test::read_tree(folder), before);
     EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
 }
 

@@ -68,6 +68,9 @@ std::string error_text(const InstallError& error) {
         std::string operator()(const ZipError& e) const { return "zip: " + error_text(e); }
         std::string operator()(const RegistryError& e) const { return "registry: " + error_text(e); }
         std::string operator()(const ShortcutError& e) const { return "shortcut: " + error_text(e); }
+        std::string operator()(const FileNotReplaceableError& e) const {
+            return "cannot replace " + e.path + ": " + os_error_text(e.error);
+        }
         std::string operator()(const FolderNotAllowedError& e) const {
             return "folder not allowed for installation: " + e.path + " (choose a folder of its own)";
         }

@@ -7,6 +7,7 @@
 #include "engine/recorded_files.h"
 #include "engine/safe_path.h"
 #include "product.h"
+#include "system/file_replacement.h"
 #include "system/file_system.h"
 #include "text.h"
 
@@ -54,9 +55,17 @@ Result<void, InstallError> write_file_entry(ZipEntryStream& stream, const std::s
     if (const auto parent = parent_of(out)) {
         if (auto made = create_journaled_folders(dest, *parent, journal); !made) return made;
     }
-    auto file = OutputFile::create(out);
+    // Written beside its final name; the earlier file stays whole until the
+    // complete set is renamed into place.
+    StagedFile staged{out, out + std::string(STAGED_SUFFIX), out + std::string(BACKUP_SUFFIX)};
+    if (reaches_through_link(dest, relative + std::string(STAGED_SUFFIX)) ||
+        reaches_through_link(dest, relative + std::string(BACKUP_SUFFIX)))
+        return io_error(OsError::described("not written through a link: " + staged.staged_path));
+    auto file = OutputFile::create(staged.staged_path);
     if (!file) return io_error(file.error());
-    (file->existed() ? journal.replaced_files : journal.created_files).push_back(out);
+    // A second entry of the same name (in any letter case) rewrites the
+    // first one's temporary file, which the journal already holds.
+    if (!file->existed()) journal.staged.push_back(staged);
     if (const auto recorded = recordable_path(relative))
         journal.written.push_back({RecordedKind::File, *recorded});
     for (;;) {
@@ -120,6 +129,14 @@ void clean_install_dir(const std::string& path, const TargetState& before,
     remove_recorded_entries(path, earlier_installation_entries(before, payload), UserData::Untouched);
 }
 
+void clean_obsolete_entries(const std::string& path, const TargetState& before,
+                            const std::vector<RecordedEntry>& payload) {
+    std::vector<RecordedEntry> obsolete;
+    for (const RecordedEntry& entry : earlier_installation_entries(before, payload))
+        if (!is_listed(payload, entry.kind, entry.path)) obsolete.push_back(entry);
+    remove_recorded_entries(path, obsolete, UserData::Untouched);
+}
+
 std::vector<RecordedEntry> payload_entries(const ZipArchive& archive) {
     InstallRecord entries;
     for (std::uint64_t i = 0; i < archive.entry_count(); ++i) {
@@ -135,6 +152,23 @@ std::vector<RecordedEntry> payload_entries(const ZipArchive& archive) {
                                      *recorded});
     }
     return entries.entries;
+}
+
+Result<void, InstallError> check_files_replaceable(const std::string& dest,
+                                                   const std::vector<RecordedEntry>& payload) {
+    for (const RecordedEntry& entry : payload) {
+        if (entry.kind != RecordedKind::File) continue;
+        const std::string path = join_path(dest, entry.path);
+        if (auto checked = check_replaceable(path); !checked)
+            return std::unexpected(InstallError{FileNotReplaceableError{path, checked.error()}});
+    }
+    return {};
+}
+
+void clear_interrupted_run(const std::string& dest, const std::vector<RecordedEntry>& payload) {
+    for (const RecordedEntry& entry : payload)
+        if (entry.kind == RecordedKind::File && !reaches_through_link(dest, entry.path))
+            clear_leftovers(join_path(dest, entry.path));
 }
 
 Result<void, InstallError> extract_archive(const ZipArchive& archive, const std::string& dest,
@@ -167,23 +201,34 @@ Result<void, InstallError> extract_archive(const ZipArchive& archive, const std:
     return {};
 }
 
+Result<void, InstallError> commit_extracted_files(ExtractionJournal& journal) {
+    for (StagedFile& file : journal.staged) {
+        if (auto placed = replace_with_staged(file.staged_path, file.final_path, file.backup_path, file.had_old);
+            !placed)
+            return io_error(placed.error());
+        file.committed = true;
+    }
+    return {};
+}
+
+void discard_replaced_files(const ExtractionJournal& journal) {
+    for (const StagedFile& file : journal.staged)
+        if (file.had_old) (void)remove_file(file.backup_path);
+}
+
 void create_data_folders(const std::string& dest, ExtractionJournal& journal) {
     for (const std::string_view name : DATA_FOLDER_NAMES)
         (void)create_journaled_folders(dest, join_path(dest, name), journal);
 }
 
 void rollback_extraction(const std::string& dest, const TargetState& before,
-                         const std::vector<RecordedEntry>& payload,
-                         const ExtractionJournal& journal) {
-    for (auto file = journal.created_files.rbegin(); file != journal.created_files.rend(); ++file)
-        (void)remove_file(*file);
-    // A rewritten file is taken back only when the earlier installation owned
-    // it; someone else's file keeps its place.
-    const std::vector<RecordedEntry> owned = earlier_installation_entries(before, payload);
-    for (const std::string& file : journal.replaced_files) {
-        const auto relative = relative_below(dest, file);
-        if (relative && is_listed(owned, RecordedKind::File, *relative))
-            remove_recorded_entries(dest, {{RecordedKind::File, *relative}}, UserData::Untouched);
+                         const std::vector<RecordedEntry>&, const ExtractionJournal& journal) {
+    for (auto file = journal.staged.rbegin(); file != journal.staged.rend(); ++file) {
+        if (!file->committed) {
+            (void)remove_file(file->staged_path);
+            if (file->had_old) (void)remove_file(file->backup_path);
+        } else if (file->had_old) (void)restore_backup(file->backup_path, file->final_path);
+        else (void)remove_file(file->final_path);
     }
     for (auto folder = journal.created_folders.rbegin(); folder != journal.created_folders.rend();
          ++folder)

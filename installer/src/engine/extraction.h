@@ -48,33 +48,62 @@ std::vector<RecordedEntry> earlier_installation_entries(const TargetState& befor
 void clean_install_dir(const std::string& path, const TargetState& before,
                        const std::vector<RecordedEntry>& payload);
 
+// After a successful installation: removes what the earlier installation
+// owned and the new payload does not bring (as clean_install_dir does, the
+// payload's names left out).
+void clean_obsolete_entries(const std::string& path, const TargetState& before,
+                            const std::vector<RecordedEntry>& payload);
+
 // The archive's entries as they land below the folder (unsafe names left out).
 std::vector<RecordedEntry> payload_entries(const ZipArchive& archive);
 
-// What one run created or rewrote, so that a failure takes back exactly that
+// A file written under a temporary name beside its final one.
+struct StagedFile {
+    std::string final_path;
+    std::string staged_path;
+    std::string backup_path;
+    bool committed = false;  // renamed into place
+    bool had_old = false;    // the file it replaced is kept at backup_path
+};
+
+// What one run created or replaced, so that a failure takes back exactly that
 // and the record lists exactly what the installation owns.
 struct ExtractionJournal {
-    std::vector<std::string> created_files;    // did not exist before they were written
+    std::vector<StagedFile> staged;            // in extraction order
     std::vector<std::string> created_folders;  // in creation order, parents first
-    std::vector<std::string> replaced_files;   // existed and were rewritten
     std::vector<RecordedEntry> written;        // relative: every file and folder written
 };
 
+// Before anything changes: every file the archive will replace must be
+// replaceable now. A file in use or locked fails with FileNotReplaceableError.
+Result<void, InstallError> check_files_replaceable(const std::string& dest,
+                                                   const std::vector<RecordedEntry>& payload);
+
+// Clears what a killed earlier run may have left under the payload's names.
+void clear_interrupted_run(const std::string& dest, const std::vector<RecordedEntry>& payload);
+
 // Writes every entry below dest through one 8 KiB buffer and reports an
-// Extracting event after each written entry. Entries without a safe relative
-// path are skipped without an event.
+// Extracting event after each written entry. Files are written under a
+// temporary name beside their final one and stay there until
+// commit_extracted_files: an earlier installation is untouched until then.
+// Entries without a safe relative path are skipped without an event.
 Result<void, InstallError> extract_archive(const ZipArchive& archive, const std::string& dest,
                                            const ProgressSink& progress,
                                            ExtractionJournal& journal);
+
+// Renames every written file into place, keeping each file it replaces.
+Result<void, InstallError> commit_extracted_files(ExtractionJournal& journal);
+
+// After a successful installation: the replaced files are no longer needed.
+void discard_replaced_files(const ExtractionJournal& journal);
 
 // Creates the launcher's data folders below dest (a folder already there is
 // left as it is); those it creates go into the journal. Failures are ignored:
 // the launcher creates them itself when they are missing.
 void create_data_folders(const std::string& dest, ExtractionJournal& journal);
 
-// Undoes a failed run: removes what the journal says this run created, and the
-// rewritten files that the earlier installation owned. Everything else stays.
-// Best effort, silent.
+// Undoes a failed run: the files that were replaced are put back, the files
+// and folders this run created go. Everything else stays. Best effort, silent.
 void rollback_extraction(const std::string& dest, const TargetState& before,
                          const std::vector<RecordedEntry>& payload,
                          const ExtractionJournal& journal);

@@ -93,9 +93,17 @@ struct FolderNotAllowedError {
     friend bool operator==(const FolderNotAllowedError&, const FolderNotAllowedError&) = default;
 };
 
+// A file the installation must replace cannot be: another program holds it
+// open, or it may not be written.
+struct FileNotReplaceableError {
+    std::string path;
+    OsError error;
+    friend bool operator==(const FileNotReplaceableError&, const FileNotReplaceableError&) = default;
+};
+
 struct InstallError {
     std::variant<PayloadError, TargetNotEmptyError, OsError, ZipError, RegistryError, ShortcutError,
-                 FolderNotAllowedError>
+                 FolderNotAllowedError, FileNotReplaceableError>
         cause;
     friend bool operator==(const InstallError&, const InstallError&) = default;
 };

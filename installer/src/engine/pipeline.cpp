@@ -5,6 +5,7 @@
 #include "engine/payload.h"
 #include "engine/recorded_files.h"
 #include "product.h"
+#include "system/install_snapshot.h"
 #include "system/known_folders.h"
 #include "system/shortcuts.h"
 #include "system/uninstall_entry.h"
@@ -49,36 +50,64 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
         !prepared)
         return std::unexpected(prepared.error());
 
-    // Opened before cleaning: an archive that cannot be read leaves the
-    // earlier installation as it was.
     auto archive = open_payload_archive();
     if (!archive) return fail(archive.error());
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
-    if (before.existed_before && options.overwrite) clean_install_dir(target, before, payload);
+    // Nothing changes before every file to be replaced can be: a launcher
+    // still running fails the installation here, with the earlier one whole.
+    if (auto replaceable = check_files_replaceable(target, payload); !replaceable)
+        return std::unexpected(replaceable.error());
+    clear_interrupted_run(target, payload);
 
+    // Files land under temporary names; the earlier installation keeps
+    // working until the complete set is renamed into place.
+    const auto undo = [&] { rollback_extraction(target, before, payload, journal); };
     if (auto extracted = extract_archive(*archive, target, progress, journal); !extracted) {
-        rollback_extraction(target, before, payload, journal);
+        undo();
         return std::unexpected(extracted.error());
+    }
+    if (auto committed = commit_extracted_files(journal); !committed) {
+        undo();
+        return std::unexpected(committed.error());
     }
     create_data_folders(target, journal);
 
     // The record comes before the uninstall entry: an installation that
     // Windows lists can always be removed by what it lists.
+    const RecordSnapshot earlier_record = RecordSnapshot::take(target);
     if (auto recorded = write_install_record(target, record_after_install(target, before, journal));
         !recorded) {
-        rollback_extraction(target, before, payload, journal);
+        undo();
         return fail(recorded.error());
     }
+    // From here a failure puts back the files, the record, the entry and the
+    // shortcuts as they were: the earlier installation works as before.
+    const auto undo_all = [&, entry = UninstallEntrySnapshot::take(options.system),
+                           shortcuts = ShortcutSnapshot::take()] {
+        shortcuts.restore();
+        entry.restore();
+        earlier_record.restore();
+        undo();
+    };
 
     progress(InstallEvent::registering());
-    if (auto registered = register_uninstall(target, options.system); !registered)
+    if (auto registered = register_uninstall(target, options.system); !registered) {
+        undo_all();
         return fail(registered.error());
+    }
 
     if (!options.no_shortcuts) {
         progress(InstallEvent::shortcuts());
-        if (auto created = create_shortcuts(target, options.desktop); !created)
+        if (auto created = create_shortcuts(target, options.desktop); !created) {
+            undo_all();
             return std::unexpected(created.error());
+        }
     }
+
+    // Done: what the earlier installation had and this one does not is
+    // removed now, and the replaced files with it.
+    discard_replaced_files(journal);
+    if (before.existed_before && options.overwrite) clean_obsolete_entries(target, before, payload);
 
     progress(InstallEvent::finished());
     return target;

@@ -29,6 +29,18 @@ Result<void, OsError> write_install_record(const std::string& folder, const Inst
     return replace_file(join_path(folder, INSTALL_RECORD_NAME), format_install_record(record));
 }
 
+RecordSnapshot RecordSnapshot::take(const std::string& folder) {
+    RecordSnapshot snapshot;
+    snapshot.path_ = join_path(folder, INSTALL_RECORD_NAME);
+    if (auto bytes = read_small_file(snapshot.path_, INSTALL_RECORD_MAX_BYTES)) snapshot.bytes_ = std::move(*bytes);
+    return snapshot;
+}
+
+void RecordSnapshot::restore() const {
+    if (bytes_) (void)replace_file(path_, *bytes_);
+    else (void)remove_file(path_);
+}
+
 std::vector<StayedFile> remove_recorded_entries(const std::string& folder,
                                                  const std::vector<RecordedEntry>& entries,
                                                  UserData user_data) {

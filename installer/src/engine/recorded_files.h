@@ -16,6 +16,17 @@ std::optional<InstallRecord> read_install_record(const std::string& folder);
 // Replaces the folder's record in one step.
 Result<void, OsError> write_install_record(const std::string& folder, const InstallRecord& record);
 
+// The record file's bytes as they were, to put back after a failed run.
+class RecordSnapshot {
+public:
+    static RecordSnapshot take(const std::string& folder);
+    void restore() const;  // best effort
+
+private:
+    std::string path_;
+    std::optional<std::string> bytes_;
+};
+
 // What may go of the launcher's user data (the preserved names) when the
 // listed entries are removed.
 enum class UserData {

@@ -80,7 +80,9 @@ Outcome install(const std::string& target, const test::Bytes& bytes, bool overwr
     if (meanwhile) meanwhile();
     Recorder recorder;
     run.result = extract_archive(*archive, target, recorder.sink(), journal);
+    if (run.result) run.result = commit_extracted_files(journal);
     if (!run.result) rollback_extraction(target, run.before, payload, journal);
+    else discard_replaced_files(journal);
     run.events = recorder.events;
     return run;
 }
@@ -277,7 +279,8 @@ TEST(ExtractionTests, OverwriteInAForeignFolderKeepsEveryFile) {
 }
 
 // A failed extraction, by what the folder held before. The failure is a folder
-// standing where the last file must go.
+// standing where the last file must go: every entry is written under its
+// temporary name, and putting the last one in place fails.
 TEST(ExtractionTests, AFailedWriteRollsBackByWhatTheFolderHeld) {
     const Tree blocking = {{"sub/", ""}, {"sub/deeper/", ""}, {"sub/deeper/uninstall.exe/", ""},
                            {"sub/deeper/uninstall.exe/kept", "k"}};
@@ -311,7 +314,7 @@ TEST(ExtractionTests, AFailedWriteRollsBackByWhatTheFolderHeld) {
         const auto* os = std::get_if<OsError>(&run.result.error().cause);
         ASSERT_NE(os, nullptr) << c.name << ": " << error_text(run.result.error());
         EXPECT_TRUE(os->code.has_value()) << c.name;
-        EXPECT_EQ(run.events, extracting({1, 2}, 3)) << c.name;
+        EXPECT_EQ(run.events, extracting({1, 2, 3}, 3)) << c.name;
         EXPECT_EQ(read_tree(target), c.after) << c.name;
         EXPECT_TRUE(exists(temp / "parent")) << c.name;  // parents made by prepare stay
     }
@@ -344,7 +347,7 @@ TEST(ExtractionTests, AFileThatCannotBeWrittenFailsAndRollsBack) {
         test::set_immutable(locked, false);
         ASSERT_FALSE(run.result) << c.name;
         EXPECT_TRUE(std::holds_alternative<OsError>(run.result.error().cause)) << c.name;
-        EXPECT_EQ(run.events, extracting({1}, 2)) << c.name;
+        EXPECT_EQ(run.events, extracting({1, 2}, 2)) << c.name;
         EXPECT_EQ(read_tree(target), c.after) << c.name;
     }
 }

@@ -144,7 +144,8 @@ protected:
         if (!archive) {
             error = error_text(InstallError{archive.error()});
         } else {
-            const auto extracted = extract_archive(*archive, target, [](InstallEvent) {}, journal);
+            auto extracted = extract_archive(*archive, target, [](InstallEvent) {}, journal);
+            if (extracted) extracted = commit_extracted_files(journal);
             if (!extracted) {
                 error = error_text(extracted.error());
                 rollback_extraction(target, state, payload_entries(*archive), journal);
@@ -281,15 +282,17 @@ TEST_F(HostileArchiveTests, BrokenStructureAndDataEndWithTheirErrors) {
              return bytes;
          },
          std::nullopt, Tree{{"dup.txt", "two"}}},
+        // The file waits under its temporary name, so the folder is made;
+        // putting the file in place over it then fails.
         {"a file, then a folder of the same name",
          [] { return ZipFixture().file("same", "file").folder("same/").bytes(); },
-         io_text(ERROR_ALREADY_EXISTS), std::nullopt},
+         io_text(ERROR_ACCESS_DENIED), std::nullopt},
         {"a folder, then a file of the same name",
          [] { return ZipFixture().folder("same/").file("same", "file").bytes(); },
          io_text(ERROR_ACCESS_DENIED), std::nullopt},
         {"a file, then a file below it",
          [] { return ZipFixture().file("f", "file").file("f/child", "x").bytes(); },
-         io_text(ERROR_ALREADY_EXISTS), std::nullopt},
+         io_text(ERROR_ACCESS_DENIED), std::nullopt},
         {"stored, declared 4 GiB",
          [&] { Bytes b = two(Method::Store); set_sizes(b, 1, 0xFFFFFFF0u, 0xFFFFFFF0u); return b; },
          "io: Premature end of file", std::nullopt},

@@ -68,7 +68,9 @@ Result<void, InstallError> install(const std::string& target, const Bytes& bytes
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
     if (before.existed_before) clean_install_dir(target, before, payload);
     auto extracted = extract_archive(*archive, target, [](InstallEvent) {}, journal);
+    if (extracted) extracted = commit_extracted_files(journal);
     if (!extracted) rollback_extraction(target, before, payload, journal);
+    else discard_replaced_files(journal);
     return extracted;
 }
 

@@ -1,0 +1,94 @@
+#include "system/install_snapshot.h"
+
+#include <windows.h>
+
+#include "system/environment.h"
+#include "system/file_listing.h"
+#include "system/file_removal.h"
+#include "system/output_file.h"
+#include "system/registry_names.h"
+#include "system/shortcut_names.h"
+#include "text.h"
+
+namespace tamrik {
+namespace {
+
+HKEY hive_of(bool all_users) { return all_users ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+
+// A shortcut file is a few kilobytes; a larger one is not ours to keep.
+constexpr std::size_t SHORTCUT_MAX_BYTES = 1024 * 1024;
+
+}  // namespace
+
+UninstallEntrySnapshot UninstallEntrySnapshot::take(bool all_users) {
+    UninstallEntrySnapshot snapshot;
+    snapshot.all_users_ = all_users;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(hive_of(all_users), to_wide(UNINSTALL_KEY_PATH).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return snapshot;
+    snapshot.existed_ = true;
+    for (DWORD index = 0;; ++index) {
+        std::wstring name(16384, L'\0');
+        DWORD name_size = static_cast<DWORD>(name.size());
+        DWORD type = 0;
+        DWORD data_size = 0;
+        if (RegEnumValueW(key, index, name.data(), &name_size, nullptr, &type, nullptr, &data_size) != ERROR_SUCCESS)
+            break;
+        name.resize(name_size);
+        Value value{name, type, std::vector<unsigned char>(data_size)};
+        DWORD read = data_size;
+        if (RegQueryValueExW(key, name.c_str(), nullptr, &type, value.data.data(), &read) == ERROR_SUCCESS) {
+            value.data.resize(read);
+            snapshot.values_.push_back(std::move(value));
+        }
+    }
+    RegCloseKey(key);
+    return snapshot;
+}
+
+void UninstallEntrySnapshot::restore() const {
+    const std::wstring path = to_wide(UNINSTALL_KEY_PATH);
+    RegDeleteTreeW(hive_of(all_users_), path.c_str());
+    RegDeleteKeyW(hive_of(all_users_), path.c_str());
+    if (!existed_) return;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(hive_of(all_users_), path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    for (const Value& value : values_)
+        RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
+    RegCloseKey(key);
+}
+
+ShortcutSnapshot ShortcutSnapshot::take() {
+    ShortcutSnapshot snapshot;
+    std::vector<std::pair<std::string, std::vector<std::string_view>>> places;
+    if (const auto appdata = env_var("APPDATA")) {
+        std::string folder = *appdata;
+        for (const std::string_view part : START_MENU_PROGRAMS) folder = join_path(folder, part);
+        folder = join_path(folder, START_MENU_FOLDER_NAME);
+        places.push_back({folder, {LAUNCHER_SHORTCUT_NAME, UNINSTALL_SHORTCUT_NAME}});
+    }
+    if (const auto profile = env_var("USERPROFILE"))
+        places.push_back({join_path(*profile, DESKTOP_FOLDER_NAME), {DESKTOP_SHORTCUT_NAME}});
+    for (auto& [folder, names] : places) {
+        if (!is_folder(folder)) snapshot.new_folders_.push_back(folder);
+        names.insert(names.end(), LEGACY_SHORTCUT_NAMES.begin(), LEGACY_SHORTCUT_NAMES.end());
+        for (const std::string_view name : names) {
+            const std::string path = join_path(folder, name);
+            auto bytes = read_small_file(path, SHORTCUT_MAX_BYTES);
+            snapshot.files_.push_back({path, bytes ? std::optional(std::move(*bytes)) : std::nullopt});
+        }
+    }
+    return snapshot;
+}
+
+void ShortcutSnapshot::restore() const {
+    for (const File& file : files_) {
+        if (file.bytes) (void)replace_file(file.path, *file.bytes);
+        else (void)remove_file(file.path);
+    }
+    for (const std::string& folder : new_folders_) remove_empty_folder(folder);
+}
+
+}  // namespace tamrik

@@ -1,0 +1,48 @@
+#pragma once
+// What an installation changes outside its folder, kept as it was before, so
+// that a failed installation leaves the machine as it found it: the uninstall
+// entry and the shortcut files.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamrik {
+
+class UninstallEntrySnapshot {
+public:
+    // The entry's values under the hive the installation writes to.
+    static UninstallEntrySnapshot take(bool all_users);
+    // Puts the entry back as it was: its values, or no entry. Best effort.
+    void restore() const;
+
+private:
+    struct Value {
+        std::wstring name;
+        unsigned long type = 0;
+        std::vector<unsigned char> data;
+    };
+    bool all_users_ = false;
+    bool existed_ = false;
+    std::vector<Value> values_;
+};
+
+class ShortcutSnapshot {
+public:
+    // The shortcut files the installation may write or remove (the product's
+    // and the legacy names, in the Start menu and on the desktop) and whether
+    // their folders existed.
+    static ShortcutSnapshot take();
+    // Writes back the files that were there, deletes those that were not, and
+    // removes the folders the installation made when they are empty. Best effort.
+    void restore() const;
+
+private:
+    struct File {
+        std::string path;
+        std::optional<std::string> bytes;
+    };
+    std::vector<File> files_;
+    std::vector<std::string> new_folders_;
+};
+
+}  // namespace tamrik
