@@ -92,17 +92,16 @@ bool process_runs_image(HANDLE process, const std::string& exe_path) {
     return same_path(tamrik::to_utf8(image), exe_path);
 }
 
-bool delete_file_patiently(const std::wstring& path) {
+}  // namespace
+
+bool delete_opened_file(void* file) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
     for (int attempt = 0; attempt < DELETE_ATTEMPTS; ++attempt) {
-        if (DeleteFileW(path.c_str())) return true;
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        if (SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) return true;
         Sleep(DELETE_RETRY_MS);
     }
     return false;
 }
-
-}  // namespace
 
 std::expected<void, std::string> hand_over_self_removal(const std::string& own_exe) {
     const std::wstring exe = tamrik::to_wide(own_exe);
@@ -134,6 +133,12 @@ std::expected<void, std::string> hand_over_self_removal(const std::string& own_e
         DeleteFileW(copy->c_str());
         return std::unexpected("cannot open " + tamrik::to_utf8(*copy) + ": " + os_error_text(error));
     }
+    // The very file, for the copy to delete: whatever is written to this path
+    // after the uninstaller has ended is another file and stays.
+    tamrik::Handle own_file(CreateFileW(exe.c_str(), DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+                                        OPEN_EXISTING, 0, nullptr));
+    if (!own_file) return std::unexpected("cannot open " + own_exe + ": " + os_error_text(GetLastError()));
     HANDLE own_process = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &own_process,
                          SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
@@ -141,14 +146,15 @@ std::expected<void, std::string> hand_over_self_removal(const std::string& own_e
     tamrik::Handle own_process_handle(own_process);
 
     stop_inheriting_standard_handles();
-    HandleList inherited({copy_file.get(), own_process});
+    HandleList inherited({copy_file.get(), own_process, own_file.get()});
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;  // no standard handles for the copy
     startup.lpAttributeList = inherited.get();
 
     std::vector<std::string> command{tamrik::to_utf8(*copy)};
-    for (auto& arg : finish_removal_args(reinterpret_cast<std::uintptr_t>(own_process), own_exe))
+    for (auto& arg : finish_removal_args(reinterpret_cast<std::uintptr_t>(own_process),
+                                         reinterpret_cast<std::uintptr_t>(own_file.get()), own_exe))
         command.push_back(std::move(arg));
     std::wstring command_line = tamrik::to_wide(tamrik::join_quoted(command));
     // The copy starts in its own folder so it holds no handle inside the install folder.
@@ -180,13 +186,12 @@ int finish_removal(const FinishRemovalRequest& request) {
     tamrik::Handle uninstaller(reinterpret_cast<HANDLE>(request.process_handle));
     // Only the file of the process we were handed is ever deleted.
     if (GetProcessId(uninstaller.get()) == 0 || !process_runs_image(uninstaller.get(), request.exe_path)) return 1;
+    tamrik::Handle file(reinterpret_cast<HANDLE>(request.file_handle));
     if (WaitForSingleObject(uninstaller.get(), WAIT_FOR_UNINSTALLER_MS) != WAIT_OBJECT_0) return 1;
     uninstaller.reset();
 
-    if (!delete_file_patiently(tamrik::to_wide(request.exe_path))) {
-        delete_at_restart(request.exe_path);
-        return 2;
-    }
+    if (!delete_opened_file(file.get())) return 2;
+    file.reset();  // the file goes with its last handle
     remove_folder_if_empty(parent_folder(request.exe_path));
     return 0;
 }

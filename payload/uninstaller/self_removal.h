@@ -20,6 +20,11 @@ std::expected<void, std::string> hand_over_self_removal(const std::string& own_e
 // then its folder at the next restart (only possible with administrator rights).
 bool delete_at_restart(const std::string& own_exe);
 
+// Deletes the file the handle was opened on (with DELETE access), whatever
+// its path names by now; retries while the system still holds the file of an
+// ended program. True when the deletion is set.
+bool delete_opened_file(void* file);
+
 // The temporary copy's work; gives the copy's exit code.
 int finish_removal(const FinishRemovalRequest& request);
 

@@ -29,14 +29,17 @@ std::expected<UninstallCommand, std::string> parse_uninstall_args(const std::vec
         if (args.size() == 2 && args[1] == SILENT_FLAG) return UninstallRequest{.silent = true};
         return bad_arguments(args);
     }
-    if (args[0] == FINISH_REMOVAL_FLAG && args.size() == 3 && !args[2].empty()) {
-        if (const auto handle = parse_handle(args[1])) return FinishRemovalRequest{*handle, args[2]};
+    if (args[0] == FINISH_REMOVAL_FLAG && args.size() == 4 && !args[3].empty()) {
+        const auto process = parse_handle(args[1]);
+        const auto file = parse_handle(args[2]);
+        if (process && file) return FinishRemovalRequest{*process, *file, args[3]};
     }
     return bad_arguments(args);
 }
 
-std::vector<std::string> finish_removal_args(std::uintptr_t process_handle, const std::string& exe_path) {
-    return {std::string(FINISH_REMOVAL_FLAG), std::to_string(process_handle), exe_path};
+std::vector<std::string> finish_removal_args(std::uintptr_t process_handle, std::uintptr_t file_handle,
+                                             const std::string& exe_path) {
+    return {std::string(FINISH_REMOVAL_FLAG), std::to_string(process_handle), std::to_string(file_handle), exe_path};
 }
 
 }  // namespace velmora

@@ -18,9 +18,12 @@ struct UninstallRequest {
 };
 
 // The temporary copy's work: wait for the uninstaller process (an inherited
-// handle), then delete its executable and the install folder if that is empty.
+// handle), then delete its executable through an inherited handle of that
+// very file (a new file written to the same path since stays), and the
+// install folder if that is empty.
 struct FinishRemovalRequest {
     std::uintptr_t process_handle = 0;
+    std::uintptr_t file_handle = 0;
     std::string exe_path;
 };
 
@@ -37,6 +40,7 @@ inline constexpr std::string_view USAGE_TEXT = "использование: unin
 std::expected<UninstallCommand, std::string> parse_uninstall_args(const std::vector<std::string>& args);
 
 // The arguments that start the temporary copy.
-std::vector<std::string> finish_removal_args(std::uintptr_t process_handle, const std::string& exe_path);
+std::vector<std::string> finish_removal_args(std::uintptr_t process_handle, std::uintptr_t file_handle,
+                                             const std::string& exe_path);
 
 }  // namespace velmora

@@ -17,6 +17,7 @@
 #include "system/com.h"
 #include "system/environment.h"
 #include "system/file_removal.h"
+#include "system/install_lock.h"
 #include "system/known_folders.h"
 #include "system/process_path.h"
 #include "system/shortcut_names.h"
@@ -157,6 +158,15 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
         !report.ask("Удалить " + std::string(tamrik::PRODUCT_NAME) + " из папки\n" + folder +
                     "?\n\nИгра, скриншоты, загрузки, журналы и резервные копии останутся на месте."))
         return report.fail(EXIT_DECLINED, "удаление отменено", false);
+
+    // One installation or removal at a time: an installer started now waits
+    // until this removal, its entry and shortcuts included, is complete.
+    bool machine_wide = false;
+    for (const Hive hive : hives) machine_wide = machine_wide || hive == Hive::LocalMachine;
+    const auto lock = tamrik::InstallLock::acquire(machine_wide);
+    if (!lock)
+        return report.fail(EXIT_FAILED, "другая установка или удаление " + std::string(tamrik::PRODUCT_NAME) +
+                                            " ещё выполняется; повторите позже");
 
     // A running launcher keeps its file: find out before anything is removed,
     // so a refusal leaves a working installation.

@@ -71,6 +71,10 @@ std::string error_text(const InstallError& error) {
         std::string operator()(const FileNotReplaceableError& e) const {
             return "cannot replace " + e.path + ": " + os_error_text(e.error);
         }
+        std::string operator()(const InstallBusyError& e) const {
+            return "another installation or removal of the product is running (waited " +
+                   std::to_string(e.waited_seconds) + " s)";
+        }
         std::string operator()(const FolderNotAllowedError& e) const {
             return "folder not allowed for installation: " + e.path + " (choose a folder of its own)";
         }

@@ -1,5 +1,6 @@
 #include "engine/extraction.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -77,6 +78,13 @@ Result<void, InstallError> write_file_entry(ZipEntryStream& stream, const std::s
     }
 }
 
+// Empty, or holding only what an uninstall leaves: the launcher's user data.
+bool holds_only_user_data(const std::string& path) {
+    if (folder_has_entries(path) != true) return true;
+    const auto names = folder_entry_names(path);
+    return names && std::ranges::all_of(*names, [](const std::string& name) { return is_preserved_name(name); });
+}
+
 bool is_listed(const std::vector<RecordedEntry>& entries, RecordedKind kind, const std::string& path) {
     InstallRecord probe{{}, entries};
     const std::size_t before = probe.entries.size();
@@ -107,7 +115,7 @@ bool dir_is_empty(const std::string& path) {
 
 Result<void, InstallError> prepare_target_dir(const std::string& path, bool overwrite,
                                               std::vector<std::string>* created) {
-    if (attributes_following_links(path) && !overwrite && folder_has_entries(path) == true)
+    if (attributes_following_links(path) && !overwrite && !holds_only_user_data(path))
         return std::unexpected(InstallError{TargetNotEmptyError{path}});
     // Only the folder itself goes into the journal: parents made on the way
     // stay after a failure, they may be shared with other programs.

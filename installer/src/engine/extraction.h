@@ -30,7 +30,9 @@ TargetState inspect_target(const std::string& path);
 // True when the folder cannot be listed or has no first entry.
 bool dir_is_empty(const std::string& path);
 
-// Refuses a non-empty folder unless overwrite is set, then creates the folder
+// Refuses a non-empty folder unless overwrite is set (a folder that holds
+// only the launcher's user data, as an uninstall leaves it, counts as
+// empty; nothing in it is removed), then creates the folder
 // with its missing parents, appending those it created to `created`. Deletes
 // nothing.
 Result<void, InstallError> prepare_target_dir(const std::string& path, bool overwrite,

@@ -101,9 +101,16 @@ struct FileNotReplaceableError {
     friend bool operator==(const FileNotReplaceableError&, const FileNotReplaceableError&) = default;
 };
 
+// Another installation or removal of the product kept running for as long
+// as this one waited.
+struct InstallBusyError {
+    std::uint32_t waited_seconds = 0;
+    friend bool operator==(const InstallBusyError&, const InstallBusyError&) = default;
+};
+
 struct InstallError {
     std::variant<PayloadError, TargetNotEmptyError, OsError, ZipError, RegistryError, ShortcutError,
-                 FolderNotAllowedError, FileNotReplaceableError>
+                 FolderNotAllowedError, FileNotReplaceableError, InstallBusyError>
         cause;
     friend bool operator==(const InstallError&, const InstallError&) = default;
 };

@@ -5,8 +5,10 @@
 #include "engine/payload.h"
 #include "engine/recorded_files.h"
 #include "product.h"
+#include "system/install_lock.h"
 #include "system/install_snapshot.h"
 #include "system/known_folders.h"
+#include "system/pending_removals.h"
 #include "system/shortcuts.h"
 #include "system/uninstall_entry.h"
 #include "text.h"
@@ -38,6 +40,10 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     const ProgressSink progress = sink ? sink : ProgressSink([](InstallEvent) {});
 
     progress(InstallEvent::verifying());
+    // Held to the end: an uninstaller finishing or a second installer must
+    // not mix its files, entry or shortcuts with this run's.
+    const auto lock = InstallLock::acquire(options.system);
+    if (!lock) return fail(InstallBusyError{INSTALL_LOCK_WAIT_MS / 1000});
     if (auto verified = verify_payload(); !verified) return fail(verified.error());
 
     const std::string target = options.dest ? *options.dest : default_install_dir(options.system);
@@ -107,6 +113,9 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     // Done: what the earlier installation had and this one does not is
     // removed now, and the replaced files with it.
     discard_replaced_files(journal);
+    std::vector<std::string> written{target};
+    for (const StagedFile& file : journal.staged) written.push_back(file.final_path);
+    cancel_pending_removals(written);
     if (before.existed_before && options.overwrite) clean_obsolete_entries(target, before, payload);
 
     progress(InstallEvent::finished());

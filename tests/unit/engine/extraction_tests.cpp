@@ -160,10 +160,15 @@ TEST(ExtractionTests, DirIsEmptyCountsOnlyListableFoldersWithAnEntry) {
 
 TEST(ExtractionTests, PrepareCreatesAcceptsOrRefuses) {
     TempFolder temp;
-    make_tree(temp.path(), {{"empty/", ""}, {"full/", ""}, {"full/.hidden", "h"}, {"file", "x"}});
+    make_tree(temp.path(), {{"empty/", ""}, {"full/", ""}, {"full/.hidden", "h"}, {"file", "x"},
+                            {"left/", ""}, {"left/GAME/", ""}, {"left/GAME/save.dat", "s"}, {"left/logs", "l"},
+                            {"mixed/", ""}, {"mixed/game/", ""}, {"mixed/other.txt", "o"}});
     const Tree before = *read_tree(temp.path());
 
     EXPECT_TRUE(prepare_target_dir(temp / "empty", false));
+    // What an uninstall leaves, the user data alone, is accepted as it is.
+    EXPECT_TRUE(prepare_target_dir(temp / "left", false));
+    EXPECT_FALSE(prepare_target_dir(temp / "mixed", false));
     EXPECT_TRUE(prepare_target_dir(temp / "full", true));
     const auto refused = prepare_target_dir(temp / "full", false);
     ASSERT_FALSE(refused);

@@ -33,11 +33,13 @@ TEST(UninstallArgsTests, RefusesEverythingElseNamingTheArguments) {
         {{"--uninstall", "C:\\Program Files"}, "неверные аргументы: --uninstall \"C:\\Program Files\""},
         {{"--finish-removal"}, "неверные аргументы: --finish-removal"},
         {{"--finish-removal", "12"}, "неверные аргументы: --finish-removal 12"},
-        {{"--finish-removal", "0", "C:\\x.exe"}, "неверные аргументы: --finish-removal 0 C:\\x.exe"},
-        {{"--finish-removal", "-4", "C:\\x.exe"}, "неверные аргументы: --finish-removal -4 C:\\x.exe"},
-        {{"--finish-removal", "4x", "C:\\x.exe"}, "неверные аргументы: --finish-removal 4x C:\\x.exe"},
-        {{"--finish-removal", "4", ""}, "неверные аргументы: --finish-removal 4 \"\""},
-        {{"--finish-removal", "4", "C:\\x.exe", "y"}, "неверные аргументы: --finish-removal 4 C:\\x.exe y"},
+        {{"--finish-removal", "4", "C:\\x.exe"}, "неверные аргументы: --finish-removal 4 C:\\x.exe"},
+        {{"--finish-removal", "0", "8", "C:\\x.exe"}, "неверные аргументы: --finish-removal 0 8 C:\\x.exe"},
+        {{"--finish-removal", "4", "0", "C:\\x.exe"}, "неверные аргументы: --finish-removal 4 0 C:\\x.exe"},
+        {{"--finish-removal", "-4", "8", "C:\\x.exe"}, "неверные аргументы: --finish-removal -4 8 C:\\x.exe"},
+        {{"--finish-removal", "4x", "8", "C:\\x.exe"}, "неверные аргументы: --finish-removal 4x 8 C:\\x.exe"},
+        {{"--finish-removal", "4", "8", ""}, "неверные аргументы: --finish-removal 4 8 \"\""},
+        {{"--finish-removal", "4", "8", "C:\\x.exe", "y"}, "неверные аргументы: --finish-removal 4 8 C:\\x.exe y"},
     };
     for (const auto& [args, message] : cases) {
         const auto parsed = parse_uninstall_args(args);
@@ -48,10 +50,11 @@ TEST(UninstallArgsTests, RefusesEverythingElseNamingTheArguments) {
 
 TEST(UninstallArgsTests, HandOverReadsBackWhatItWrites) {
     const std::string exe = "C:\\Игры\\Вельмора\\uninstall.exe";
-    const auto parsed = parse_uninstall_args(finish_removal_args(0x2a4, exe));
+    const auto parsed = parse_uninstall_args(finish_removal_args(0x2a4, 0x1b0, exe));
     ASSERT_TRUE(parsed.has_value());
     ASSERT_TRUE(std::holds_alternative<FinishRemovalRequest>(*parsed));
     EXPECT_EQ(std::get<FinishRemovalRequest>(*parsed).process_handle, 0x2a4u);
+    EXPECT_EQ(std::get<FinishRemovalRequest>(*parsed).file_handle, 0x1b0u);
     EXPECT_EQ(std::get<FinishRemovalRequest>(*parsed).exe_path, exe);
 }
 

@@ -1,0 +1,161 @@
+// One installation or removal at a time, and what an earlier removal left
+// behind never spoils a later installation: a second run waits and then
+// gives up with its text; an installer racing the uninstaller or another
+// installer ends either correct or refused, never successful with a broken
+// installation; removals pending for the next restart are taken back for the
+// paths an installation writes; a folder holding only the user data that an
+// uninstall left is accepted as it is.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "command_line_splitter.h"
+#include "install_sandbox.h"
+#include "text.h"
+
+namespace tamrik::install_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string BUSY =
+    "\n✗ установка не удалась: another installation or removal of the product is running (waited 10 s)\n";
+
+// The per-user lock, held by this test's thread as another run would hold it.
+class HeldLock {
+public:
+    HeldLock() : mutex_(CreateMutexW(nullptr, TRUE, L"Local\\Velmora-Setup")) {}
+    ~HeldLock() { release(); }
+    void release() {
+        if (mutex_ == nullptr) return;
+        ReleaseMutex(mutex_);
+        CloseHandle(mutex_);
+        mutex_ = nullptr;
+    }
+
+private:
+    HANDLE mutex_;
+};
+
+TEST(OneAtATimeE2eTests, ASecondRunWaitsThenGivesUpWithItsText) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Velmora");
+    HeldLock lock;
+    const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder});
+    EXPECT_EQ(r.exit_code, 2u);
+    EXPECT_EQ(r.err, BUSY);
+    EXPECT_FALSE(exists(folder));
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+}
+
+TEST(OneAtATimeE2eTests, ASecondRunGoesOnOnceTheFirstEnds) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Velmora");
+    // Taken and released on the same thread, as a mutex must be.
+    std::promise<void> taken;
+    std::thread holder([&] {
+        HeldLock lock;
+        taken.set_value();
+        std::this_thread::sleep_for(2s);
+    });
+    taken.get_future().wait();
+    const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder});
+    holder.join();
+    EXPECT_EQ(r.exit_code, 0u) << r.err;
+    EXPECT_TRUE(exists(join_path(folder, "uninstall.exe")));
+}
+
+// The uninstaller finishing (its copy still to delete uninstall.exe) and an
+// installer into the same folder started right after it.
+TEST(OneAtATimeE2eTests, AnInstallerRightAfterTheUninstallerEndsCorrectOrRefused) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        InstallSandbox box;
+        const std::string folder = join_path(box.root(), "Velmora");
+        ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", folder}).exit_code, 0u);
+        auto uninstall = std::async(std::launch::async, [&] {
+            return test::run_process(join_path(folder, "uninstall.exe"), {"--uninstall", "--silent"}, box.options());
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 * round));
+        const auto installed = box.run({"--silent", "--overwrite", "--no-shortcuts", "--dest", folder});
+        const auto removed = uninstall.get();
+        EXPECT_EQ(removed.exit_code, 0u) << removed.err;
+        Sleep(3000);  // the uninstaller's copy has done its part by now
+        if (installed.exit_code == 0) {
+            EXPECT_TRUE(exists(join_path(folder, "uninstall.exe")));
+            EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+            EXPECT_TRUE(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY).has_value());
+        } else {
+            EXPECT_EQ(installed.exit_code, 2u);
+            EXPECT_TRUE(installed.err.starts_with("\n✗ установка не удалась: ")) << installed.err;
+        }
+    }
+}
+
+TEST(OneAtATimeE2eTests, TwoInstallersAtOnceLeaveOneConsistentInstallation) {
+    InstallSandbox box;
+    const std::string first = join_path(box.root(), "First");
+    const std::string second = join_path(box.root(), "Second");
+    auto one = std::async(std::launch::async, [&] { return box.run({"--silent", "--dest", first}); });
+    const auto two = box.run({"--silent", "--dest", second});
+    const auto r1 = one.get();
+    for (const auto* r : {&r1, &two}) EXPECT_TRUE(r->exit_code == 0u || r->err == BUSY) << r->err;
+    // The entry and the shortcut lead into one folder, and it is complete.
+    const auto entry = read_key(HKEY_CURRENT_USER, UNINSTALL_KEY);
+    ASSERT_TRUE(entry);
+    const auto& bytes = entry->at(L"InstallLocation").bytes;
+    const std::string registered =
+        to_utf8(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2 - 1));
+    EXPECT_TRUE(registered == first || registered == second) << registered;
+    EXPECT_EQ(read_shortcut(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk")),
+              expected_shortcut(join_path(registered, "VelmoraLauncher.exe")));
+    EXPECT_TRUE(exists(join_path(registered, "uninstall.exe")));
+}
+
+TEST(OneAtATimeE2eTests, RemovalsPendingForTheNextRestartSpareANewInstallation) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Velmora");
+    const std::string elsewhere = join_path(box.root(), "someone else's.tmp");
+    // As an earlier uninstall that could not remove its files left them.
+    for (const std::string& path : {join_path(folder, "uninstall.exe"), folder, elsewhere})
+        MoveFileExW(to_wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    const auto pending = [] {
+        const auto session = read_key(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager");
+        if (!session || !session->contains(L"PendingFileRenameOperations")) return std::wstring();
+        const auto& bytes = session->at(L"PendingFileRenameOperations").bytes;
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    };
+    ASSERT_NE(pending().find(to_wide(join_path(folder, "uninstall.exe"))), std::wstring::npos);
+
+    const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder});
+    EXPECT_EQ(r.exit_code, 0u) << r.err;
+    const std::wstring left = pending();
+    EXPECT_EQ(left.find(to_wide(join_path(folder, "uninstall.exe"))), std::wstring::npos);
+    EXPECT_EQ(left.find(to_wide(folder) + L'\0'), std::wstring::npos);
+    EXPECT_NE(left.find(to_wide(elsewhere)), std::wstring::npos);
+}
+
+TEST(OneAtATimeE2eTests, AFolderWithOnlyTheUserDataAnUninstallLeftIsAccepted) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Velmora");
+    ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", folder}).exit_code, 0u);
+    write_file(join_path(folder, "game\\save.dat"), "сохранение");
+    write_file(join_path(folder, "Logs\\launcher.log"), "журнал");
+    ASSERT_EQ(test::run_process(join_path(folder, "uninstall.exe"), {"--uninstall", "--silent"}, box.options())
+                  .exit_code,
+              0u);
+    for (int i = 0; i < 100 && exists(join_path(folder, "uninstall.exe")); ++i) Sleep(100);
+    ASSERT_EQ(folder_names(folder), (std::vector<std::string>{"Logs", "game"}));
+
+    const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder});
+    EXPECT_EQ(r.exit_code, 0u) << r.err;
+    EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "сохранение");
+    EXPECT_EQ(read_file(join_path(folder, "Logs\\launcher.log")), "журнал");
+    EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+}
+
+}  // namespace
+}  // namespace tamrik::install_test
