@@ -159,7 +159,6 @@ struct WindowHost::State {
 
     bool close_requested = false;
     bool escape_pressed = false;
-    bool enter_down = false;
     std::deque<int> focus_moves;
     std::optional<Clock::time_point> repaint_at;
 
@@ -201,9 +200,6 @@ LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_CHAR && wparam == L'\t') return 0;
     if (message == WM_KEYDOWN && wparam == VK_ESCAPE && (lparam & (1 << 30)) == 0) {
         escape_pressed = true;
-    }
-    if ((message == WM_KEYDOWN || message == WM_KEYUP) && wparam == VK_RETURN) {
-        enter_down = message == WM_KEYDOWN;
     }
     if (imgui_created && win32_backend &&
         ImGui_ImplWin32_WndProcHandler(window, message, wparam, lparam)) {
@@ -293,7 +289,6 @@ void WindowHost::State::draw_frame() {
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplWin32_NewFrame();
-    press_focused_with_enter(enter_down);
     ImGui::NewFrame();
     if (!focus_moves.empty()) {
         request_focus_move(focus_moves.front());
@@ -303,7 +298,6 @@ void WindowHost::State::draw_frame() {
 
     const FrameInput input = frame_input();
     const FrameResult result = update(app, input, actions);
-    note_focus_presence();
 
     ImGui::Render();
     RECT client{};
@@ -452,11 +446,10 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing is written beside the program
     io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     io.ConfigInputTextCursorBlink = false;  // a blinking caret would need frames while idle
     if (!ImGui_ImplWin32_Init(s.window)) return std::unexpected(std::string("window: the toolkit's window backend failed"));
     s.win32_backend = true;
-    io.KeyMap[ImGuiKey_Tab] = -1;  // Tab is handled by keyboard_nav
+    configure_keyboard(io);  // Tab, Enter and the focus are keyboard_nav's
     if (!ImGui_ImplOpenGL3_Init()) {
         return std::unexpected(std::string("gl: the toolkit's OpenGL renderer failed to start"));
     }
