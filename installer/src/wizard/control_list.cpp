@@ -17,9 +17,12 @@ std::vector<int> children_of(const ControlSnapshot& snapshot, int container) {
     for (int i = 0; i < static_cast<int>(snapshot.entries.size()); ++i) {
         if (snapshot.entries[i].container == container) children.push_back(i);
     }
-    std::stable_sort(children.begin(), children.end(), [&](int a, int b) {
-        return snapshot.entries[a].zone < snapshot.entries[b].zone;
-    });
+    // A dialog is in front of everything else.
+    const auto rank = [&](int i) {
+        const ControlEntry& entry = snapshot.entries[static_cast<std::size_t>(i)];
+        return entry.role == ControlRole::Dialog ? -1 : static_cast<int>(entry.zone);
+    };
+    std::stable_sort(children.begin(), children.end(), [&](int a, int b) { return rank(a) < rank(b); });
     return children;
 }
 

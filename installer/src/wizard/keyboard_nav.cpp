@@ -13,7 +13,10 @@ struct ControlState {
     ControlSnapshot drawn;     // the last complete frame
     ControlSnapshot building;  // the frame being drawn
 
-    std::uint32_t focus = 0;          // the focused control; the toolkit's NavId follows it
+    // The focused control. The toolkit's NavId is set to it every frame: the
+    // toolkit's own choices (the first item of a window that appears) would
+    // otherwise show a second focus frame.
+    std::uint32_t focus = 0;
     std::uint32_t focus_request = 0;  // to be focused where it is drawn next
     // The focus frame shows after keyboard use and on a new page, and hides
     // after a click, as in Windows dialogs. The toolkit would hide it for good
@@ -104,10 +107,6 @@ void begin_control_frame(FocusScene scene) {
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         s.frame_shown = false;
     }
-    // A click on a control or into the field moved the toolkit's focus.
-    if (g.NavId != 0 && g.NavId != s.focus && find_control(last, g.NavId) != nullptr) {
-        s.focus = g.NavId;
-    }
     const bool editing = g.ActiveId != 0 && is_text_field(last, g.ActiveId);
 
     std::uint32_t target = 0;
@@ -145,6 +144,7 @@ void begin_control_frame(FocusScene scene) {
         }
     }
 
+    g.NavId = s.focus;
     g.NavDisableHighlight = !s.frame_shown;
     s.building = ControlSnapshot{};
     s.zone = Zone::Page;
@@ -208,18 +208,13 @@ bool control(const ControlInfo& info) {
     entry.focusable = info.focusable && available && id != 0;
     if (!entry.focusable) return false;
 
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    // Pressed by the pointer (or a field that starts editing): the focus comes along.
+    if (ImGui::IsItemActivated() && g.LastItemData.ID == id) s.focus = id;
     if (s.focus_request == id && !is_text_field(s.building, id)) {
         s.focus_request = 0;
-        ImGui::SetFocusID(id, window);
-        g.NavDisableHighlight = !s.frame_shown;
-        if (s.frame_shown) ImGui::ScrollToRect(window, rect);
-    } else if (s.focus == id && g.NavId != id && g.ActiveId == 0) {
-        // The toolkit moved its focus to no control (a click on an empty
-        // spot); the control keeps it.
-        ImGui::SetFocusID(id, window);
-        g.NavDisableHighlight = !s.frame_shown;
+        if (s.frame_shown) ImGui::ScrollToRect(ImGui::GetCurrentWindow(), rect);
     }
+    if (s.focus == id) g.NavId = id;
     const bool pressed = s.press == id && is_pressable(s.building, id);
     if (pressed) s.press = 0;
     return pressed;

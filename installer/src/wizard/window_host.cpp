@@ -18,6 +18,7 @@
 #include "assets.h"
 #include "logging.h"
 #include "system/win_error.h"
+#include "wizard/accessible_window.h"
 #include "wizard/app_creation.h"
 #include "wizard/frame.h"
 #include "wizard/gl_context.h"
@@ -144,6 +145,7 @@ struct WindowHost::State {
     GdiObject background;
     bool class_registered = false;
     std::unique_ptr<GlContext> gl;
+    std::unique_ptr<AccessibleWindow> accessible;  // screen readers' view of the frames
     bool imgui_created = false;
     bool win32_backend = false;
     bool gl_backend = false;
@@ -191,6 +193,9 @@ LRESULT CALLBACK WindowHost::State::window_proc(HWND window, UINT message, WPARA
 
 LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     if (changes_picture(message)) frames_pending = std::max(frames_pending, FRAMES_PER_EVENT);
+    if (accessible) {
+        if (const auto answer = accessible->handle(message, wparam, lparam)) return *answer;
+    }
 
     // Tab is the wizard's own (keyboard_nav.h); the toolkit never sees it.
     if ((message == WM_KEYDOWN || message == WM_KEYUP) && wparam == VK_TAB) {
@@ -298,6 +303,7 @@ void WindowHost::State::draw_frame() {
 
     const FrameInput input = frame_input();
     const FrameResult result = update(app, input, actions);
+    if (accessible) accessible->frame_drawn();
 
     ImGui::Render();
     RECT client{};
@@ -384,6 +390,7 @@ void WindowHost::State::teardown() {
         HWND closing = std::exchange(window, nullptr);
         DestroyWindow(closing);
     }
+    accessible.reset();
     if (class_registered) {
         UnregisterClassW(WINDOW_CLASS, GetModuleHandleW(nullptr));
         class_registered = false;
@@ -464,6 +471,7 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     }
 
     s.app = create_wizard_app(s.window, is_windows_11);
+    s.accessible = std::make_unique<AccessibleWindow>(s.window);
     ShowWindow(s.window, SW_SHOWNORMAL);
     // A program the user just started owns the foreground; asking for it
     // also gives the keyboard to the window where no window manager does.
