@@ -459,9 +459,11 @@ FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions&
     ImGui::End();
 
     show_cancel_dialog(app, commands);
-    end_control_frame({static_cast<int>(app.page), app.confirm_open}, page_heading(app.page),
-                      is_result_page(app.page));
+    const bool focus_moved = end_control_frame({static_cast<int>(app.page), app.confirm_open},
+                                               page_heading(app.page), is_result_page(app.page));
     if (app.page == WizardPage::Installing) commands.repaint_after_ms = 60;
+    // A page the worker's message brought is drawn once; its focus shows in the next frame.
+    if (focus_moved) commands.repaint_after_ms = 0;
     return result;
 }
 

@@ -153,13 +153,14 @@ void begin_control_frame(FocusScene scene) {
     s.unlisted = 0;
 }
 
-void end_control_frame(FocusScene scene, std::string_view title, bool result_page) {
+bool end_control_frame(FocusScene scene, std::string_view title, bool result_page) {
     ControlState& s = state();
     s.building.title = std::string(title);
     s.building.result_page = result_page;
     // A scene that changed during the frame was drawn half old, half new:
     // its initial focus waits for a frame drawn whole.
-    if (scene != s.settled && scene == s.scene_at_start) settle_focus(scene);
+    const bool settling = scene != s.settled && scene == s.scene_at_start;
+    if (settling) settle_focus(scene);
 
     const ControlEntry* focused = find_control(s.building, s.focus);
     s.building.focused = focused != nullptr && focused->focusable ? s.focus : 0;
@@ -167,6 +168,7 @@ void end_control_frame(FocusScene scene, std::string_view title, bool result_pag
     s.press = 0;
     s.drawn = std::move(s.building);
     s.building = ControlSnapshot{};
+    return settling;
 }
 
 }  // namespace tamrik

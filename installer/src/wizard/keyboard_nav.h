@@ -46,8 +46,9 @@ struct FocusScene {
 // into a focus move and a press, and starts a new list.
 void begin_control_frame(FocusScene scene);
 // Last thing of a frame: the list is complete; a page or dialog that
-// appeared in this frame gets its initial focus.
-void end_control_frame(FocusScene scene, std::string_view title, bool result_page);
+// appeared in this frame gets its initial focus. True when the focus moved
+// after its control was drawn: another frame must show it.
+bool end_control_frame(FocusScene scene, std::string_view title, bool result_page);
 
 }  // namespace tamrik
 

@@ -81,6 +81,8 @@ void show_folder_row(std::string& folder_text) {
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, ui::col(COLOR_MUTED));
+    // The field's own focus frame would sit inside the box; the box gets one.
+    ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
     ImGui::PushFont(ui::font(ui::BODY_TEXT_SIZE));
     const std::string hint = default_install_dir(false);
     const ImGuiID field = ImGui::GetID("##folder");
@@ -88,7 +90,7 @@ void show_folder_row(std::string& folder_text) {
     if (ui::take_focus_request(field)) ImGui::SetKeyboardFocusHere();
     ImGui::InputTextWithHint("##folder", hint.c_str(), &folder_text);
     ImGui::PopFont();
-    ImGui::PopStyleColor(4);
+    ImGui::PopStyleColor(5);
     ImGui::PopStyleVar(2);
     ui::control({.role = ControlRole::EditableText, .name = FOLDER_LABEL, .value = folder_text});
     // The focus frame goes round the whole box, not the bare text inside it.
