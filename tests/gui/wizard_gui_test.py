@@ -6,7 +6,9 @@ Suites:
                  program with stand-in installation and launch actions) in
                  both frame modes, clicks and types through every page with
                  xdotool, checks sampled colours, the client size and the
-                 exit codes, and writes a screenshot of every page.
+                 exit codes, and writes a screenshot of every page; the
+                 Welcome page drawn by the fixed-function renderer
+                 (TAMRIK_WIZARD_GL=opengl2) matches the OpenGL 3 one.
   start-failure  starts the installer without an X display: the start
                  failure text on standard error and exit code 2.
 
@@ -191,12 +193,12 @@ def send_close_request(window_id):
 class Wizard:
     """One running wizard process and its window."""
 
-    def __init__(self, program, args, screens, prefix_name):
+    def __init__(self, program, args, screens, prefix_name, env=None):
         self.screens = screens
         self.prefix_name = prefix_name
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([WINE, program] + args, env=wine_env(),
+        self.process = subprocess.Popen([WINE, program] + args, env={**wine_env(), **(env or {})},
                                         stdout=self.out, stderr=self.err)
         self.title_h = 0
         try:
@@ -617,12 +619,40 @@ def driven_run(args, own_title_bar, result):
             os.unlink(release)
 
 
+def welcome_pixels(args, env, name):
+    """The Welcome page's client area as (pixels, wizard output) after the first frames."""
+    wizard = Wizard(args.installer, [], args.screens, name, env)
+    try:
+        wizard.move(CLIENT_W - 40, CLIENT_H - NAV_H - 20)  # the pointer off every control
+        shot = wizard.expect_steps(0)
+        wizard.save(shot, "welcome")
+        pixels = [wizard.pixel(shot, x, y) for y in range(CLIENT_H) for x in range(CLIENT_W)]
+        return pixels, wizard.output()
+    except Failure:
+        wizard.report_failure()
+        raise
+    finally:
+        wizard.kill()
+
+
+def fallback_renderer_looks_the_same(args):
+    """Without the OpenGL 3 renderer the fixed-function one draws the same Welcome page."""
+    normal, _ = welcome_pixels(args, {}, "renderer-opengl3")
+    fallback, output = welcome_pixels(args, {"TAMRIK_WIZARD_GL": "opengl2"}, "renderer-opengl2")
+    check("OpenGL 3 renderer unavailable (turned off by TAMRIK_WIZARD_GL)" in output,
+          f"the fallback run did not use the fixed-function renderer: {output}")
+    differing = sum(1 for a, b in zip(normal, fallback) if not near(a, b, 12))
+    check(differing <= len(normal) // 500,
+          f"{differing} of {len(normal)} pixels differ between the two renderers")
+
+
 def suite_window(args):
     os.makedirs(args.screens, exist_ok=True)
     for name in os.listdir(args.screens):
         if name.endswith(".png"):
             os.unlink(os.path.join(args.screens, name))
     installer_in_system_frame(args)
+    fallback_renderer_looks_the_same(args)
     driven_run(args, own_title_bar=False, result="finished")
     driven_run(args, own_title_bar=True, result="failed")
     driven_run(args, own_title_bar=True, result="finished")

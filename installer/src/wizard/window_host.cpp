@@ -133,9 +133,10 @@ LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 bool WindowHost::State::rebuild_fonts() {
     const float scale = dpi.scale() * zoom;
     ImGuiIO& io = ImGui::GetIO();
-    if (renderer) renderer->destroy_font_texture();
     if (!ui::build_fonts(*io.Fonts, scale)) return false;
-    if (renderer) renderer->create_font_texture();
+    // The renderer's first upload happens when it starts; later atlases
+    // replace the texture of the one before.
+    if (renderer && !renderer->replace_font_texture()) return false;
     fonts_dirty = false;
     logger_for("gl")->debug("font atlas built for {:.3f} pixels per point ({}x{})", scale,
                             io.Fonts->TexWidth, io.Fonts->TexHeight);
@@ -304,19 +305,17 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     io.ConfigInputTextCursorBlink = false;  // a blinking caret would need frames while idle
 
-    s.dc = GetDC(s.window);
-    auto renderer = GlRenderer::start(s.dc);
-    if (!renderer) return std::unexpected("gl: " + renderer.error());
-    s.renderer = std::move(*renderer);
     if (!ImGui_ImplWin32_Init(s.window)) {
         return std::unexpected(std::string("window: the toolkit's window backend failed"));
     }
     s.win32_backend = true;
     io.KeyMap[ImGuiKey_Tab] = -1;  // Tab is handled by keyboard_nav
+    // The atlas first: the renderer uploads it once as it starts.
     if (!s.rebuild_fonts()) return std::unexpected(std::string("gl: the embedded font cannot be read"));
-    if (!s.renderer->create_device_objects()) {
-        return std::unexpected(std::string("gl: the toolkit's shaders failed to build"));
-    }
+    s.dc = GetDC(s.window);
+    auto renderer = GlRenderer::start(s.dc, gl_backend_choice_from_environment());
+    if (!renderer) return std::unexpected("gl: " + renderer.error());
+    s.renderer = std::move(*renderer);
 
     s.app = create_wizard_app(s.window, is_windows_11);
     ShowWindow(s.window, SW_SHOWNORMAL);

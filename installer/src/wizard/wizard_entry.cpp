@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "std_output.h"
 #include "system/os_version.h"
 #include "wizard/frame.h"
+#include "wizard/start_failure.h"
 #include "wizard/window_host.h"
 #include "wizard/window_system.h"
 
@@ -18,7 +18,7 @@ int run_wizard_with(bool is_windows_11, const WizardActions& actions) {
     enable_per_monitor_dpi_awareness();
     auto host = WindowHost::open(is_windows_11, actions);
     if (!host) {
-        write_stderr("error: GUI wizard failed: " + host.error() + "\n");
+        report_start_failure(host.error());
         return 2;
     }
     (*host)->run();
