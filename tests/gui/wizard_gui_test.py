@@ -501,6 +501,19 @@ def expect_dialog_rules(wizard):
     wizard.expect_dialog(False, "\"Продолжить установку\" hides the dialog")
 
 
+def free_space_lookups(wizard):
+    counts = re.findall(r"free space looked up (\d+) times", wizard.stdout())
+    return int(counts[-1]) if counts else 0
+
+
+def free_space_asked_at_a_slow_pace(wizard):
+    """Idle on Options the free space is asked every 5 s, not per frame."""
+    before = free_space_lookups(wizard)
+    wizard.settle(11)
+    asked = free_space_lookups(wizard) - before
+    check(1 <= asked <= 3, f"{asked} free-space look-ups in 11 s idle on Options, expected 2 (1 to 3)")
+
+
 # --- suites -------------------------------------------------------------------
 
 def installer_in_system_frame(args):
@@ -547,7 +560,8 @@ def driven_run(args, own_title_bar, result):
     options = ["--install-result=" + result, "--release-file=" + unix_to_windows(release)]
     if own_title_bar:
         options.append("--own-title-bar")
-    wizard = Wizard(args.driven, options, args.screens, f"{mode}-{result}")
+    wizard = Wizard(args.driven, options, args.screens, f"{mode}-{result}",
+                    {"TAMRIK_LOG": "debug", "NO_COLOR": "1"})
     if own_title_bar:
         wizard.title_h = TITLE_H
     try:
@@ -575,6 +589,8 @@ def driven_run(args, own_title_bar, result):
             wizard.key("Escape")
             wizard.expect_dialog(False, "Escape hides it")
         walk_first_pages(wizard, args.screens)
+        if not own_title_bar:
+            free_space_asked_at_a_slow_pace(wizard)
 
         wizard.click_nav(0)  # "Установить"
         shot = wizard.expect_steps(3)

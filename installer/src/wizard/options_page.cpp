@@ -5,6 +5,7 @@
 #include "engine/install_locations.h"
 #include "text.h"
 #include "wizard/folder_dialog.h"
+#include "wizard/free_space.h"
 #include "wizard/page_bodies.h"
 #include "wizard/page_logic.h"
 #include "wizard/page_widgets.h"
@@ -94,7 +95,7 @@ void show_folder_row(std::string& folder_text) {
 }
 
 void show_space_line(const std::string& folder_text, std::uint64_t required_mb) {
-    const SpaceLine line = describe_space(required_mb, free_space_mb(folder_text));
+    const SpaceLine line = describe_space(required_mb, shown_free_space_mb(folder_text));
     ui::label(line.required, 11, COLOR_MUTED);
     if (!line.free) return;
     ImGui::SameLine();

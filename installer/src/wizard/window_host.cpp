@@ -10,10 +10,12 @@
 #include <spdlog/spdlog.h>
 
 #include "assets.h"
+#include "engine/install_locations.h"
 #include "logging.h"
 #include "system/win_error.h"
 #include "wizard/app_creation.h"
 #include "wizard/frame.h"
+#include "wizard/free_space.h"
 #include "wizard/gl_renderer.h"
 #include "wizard/keyboard_nav.h"
 #include "wizard/message_loop.h"
@@ -34,6 +36,8 @@ namespace {
 
 constexpr wchar_t WINDOW_CLASS[] = L"tamrik-installer-wizard";
 constexpr wchar_t WINDOW_TITLE[] = L"Вельмора - Установщик";
+// Posted by the free-space probe's thread when the figure changed.
+constexpr UINT WM_FREE_SPACE_ANSWER = WM_APP + 1;
 
 DWORD window_style(bool native_frame) {
     // Fixed size: no sizing border and no maximize box in either mode.
@@ -70,6 +74,8 @@ struct WindowHost::State {
     bool close_requested = false;
     WizardKeys keys;
     FrameSchedule schedule;
+    std::unique_ptr<FreeSpaceProbe> free_space;
+    std::uint64_t free_space_lookups_logged = 0;
 
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
@@ -120,6 +126,9 @@ LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             info->ptMinTrackSize = POINT{outer.cx, outer.cy};
             return 0;
         }
+        case WM_FREE_SPACE_ANSWER:
+            schedule.after_event();
+            return 0;
         case WM_DPICHANGED:
             apply_dpi_change(window, dpi, wparam, lparam);
             fonts_dirty = true;
@@ -177,6 +186,12 @@ void WindowHost::State::draw_frame() {
     const FrameInput input = frame_input();
     const FrameResult result = update(app, input, actions);
     note_focus_presence();
+    // While the free space is on screen, a slow frame keeps it current.
+    if (free_space->take_asked()) schedule.repaint_after(FREE_SPACE_REFRESH);
+    if (const auto lookups = free_space->lookups(); lookups != free_space_lookups_logged) {
+        free_space_lookups_logged = lookups;
+        logger_for("window")->debug("free space looked up {} times", lookups);
+    }
 
     ImGui::Render();
     RECT client{};
@@ -232,6 +247,8 @@ void WindowHost::State::carry_out(const FrameResult& result, bool close_request)
 }
 
 void WindowHost::State::teardown() {
+    set_free_space_probe(nullptr);
+    free_space.reset();
     renderer.reset();
     if (win32_backend) {
         ImGui_ImplWin32_Shutdown();
@@ -316,6 +333,12 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     auto renderer = GlRenderer::start(s.dc, gl_backend_choice_from_environment());
     if (!renderer) return std::unexpected("gl: " + renderer.error());
     s.renderer = std::move(*renderer);
+
+    const HWND window = s.window;
+    s.free_space = std::make_unique<FreeSpaceProbe>(
+        [](const std::string& root) { return free_space_mb(root); },
+        [window] { PostMessageW(window, WM_FREE_SPACE_ANSWER, 0, 0); });
+    set_free_space_probe(s.free_space.get());
 
     s.app = create_wizard_app(s.window, is_windows_11);
     ShowWindow(s.window, SW_SHOWNORMAL);

@@ -1,5 +1,7 @@
 #include "wizard/wizard_entry.h"
 
+#include <windows.h>
+
 #include <string>
 
 #include "system/os_version.h"
@@ -16,6 +18,9 @@ int run_wizard_with(bool is_windows_11, const WizardActions& actions) {
     // The manifest asks for this too; set here as well so the window is never
     // stretched by the system whatever the manifest says.
     enable_per_monitor_dpi_awareness();
+    // A drive without a disk (an empty card reader) fails its call instead of
+    // raising the system's "no disk" box over the wizard.
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS);
     auto host = WindowHost::open(is_windows_11, actions);
     if (!host) {
         report_start_failure(host.error());
