@@ -8,7 +8,10 @@ Suites:
                  xdotool, checks sampled colours, the client size and the
                  exit codes, and writes a screenshot of every page; the
                  Welcome page drawn by the fixed-function renderer
-                 (TAMRIK_WIZARD_GL=opengl2) matches the OpenGL 3 one.
+                 (TAMRIK_WIZARD_GL=opengl2) matches the OpenGL 3 one; a
+                 log-off while installing is refused, and a session that
+                 ends anyway waits for the installation; free-space look-ups
+                 idle on Options are counted from the debug log.
   start-failure  starts the installer without an X display: the start
                  failure text on standard error and exit code 2.
 
@@ -514,6 +517,21 @@ def free_space_asked_at_a_slow_pace(wizard):
     check(1 <= asked <= 3, f"{asked} free-space look-ups in 11 s idle on Options, expected 2 (1 to 3)")
 
 
+WM_QUERYENDSESSION, WM_ENDSESSION = 0x11, 0x16
+
+
+def start_window_message(args, message, wparam, lparam):
+    return subprocess.Popen([WINE, args.window_message, str(message), str(wparam), str(lparam)],
+                            env=wine_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def send_window_message(args, message, wparam, lparam):
+    """What the wizard's window answers to a message sent as the system sends it."""
+    out, err = start_window_message(args, message, wparam, lparam).communicate(timeout=60)
+    check(not err, f"window_message: {err.decode(errors='replace')}")
+    return out.decode().strip()
+
+
 # --- suites -------------------------------------------------------------------
 
 def installer_in_system_frame(args):
@@ -605,8 +623,19 @@ def driven_run(args, own_title_bar, result):
         shot = wizard.expect_steps(3)
         check(not wizard.dialog_shown(shot), "no dialog while installing")
         check(wizard.process.poll() is None, "the window stays open while installing")
+        check(send_window_message(args, WM_QUERYENDSESSION, 0, 0) == "0",
+              "a log-off while installing is refused")
 
-        open(release, "w").close()
+        if own_title_bar:
+            open(release, "w").close()
+        else:
+            # The session ends anyway: the window lets the installation finish first.
+            ending = start_window_message(args, WM_ENDSESSION, 1, 0)
+            time.sleep(1.5)
+            check(ending.poll() is None, "the end of the session waits for the installation")
+            open(release, "w").close()
+            out, _ = ending.communicate(timeout=30)
+            check(out.decode().strip() == "0", f"WM_ENDSESSION answered {out!r}")
         shot = wizard.expect_steps(4)
         wizard.save(shot, "finished" if result == "finished" else "failed")
 
@@ -698,6 +727,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--installer", required=True)
     parser.add_argument("--driven", required=True)
+    parser.add_argument("--window-message", required=True)
     parser.add_argument("--screens", required=True)
     parser.add_argument("--suite", choices=["window", "start-failure"], required=True)
     args = parser.parse_args()

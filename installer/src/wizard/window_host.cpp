@@ -19,6 +19,7 @@
 #include "wizard/gl_renderer.h"
 #include "wizard/keyboard_nav.h"
 #include "wizard/message_loop.h"
+#include "wizard/session_end.h"
 #include "wizard/ui.h"
 #include "wizard/window_dpi.h"
 #include "wizard/window_gdi.h"
@@ -75,6 +76,7 @@ struct WindowHost::State {
     WizardKeys keys;
     FrameSchedule schedule;
     std::unique_ptr<FreeSpaceProbe> free_space;
+    ShutdownBlock shutdown_block;
     std::uint64_t free_space_lookups_logged = 0;
 
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -126,6 +128,11 @@ LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             info->ptMinTrackSize = POINT{outer.cx, outer.cy};
             return 0;
         }
+        case WM_QUERYENDSESSION:
+            return session_may_end(app) ? TRUE : FALSE;
+        case WM_ENDSESSION:
+            if (wparam != FALSE) finish_installation_before_session_end(app);
+            return 0;
         case WM_FREE_SPACE_ANSWER:
             schedule.after_event();
             return 0;
@@ -199,6 +206,7 @@ void WindowHost::State::draw_frame() {
     renderer->present(ImGui::GetDrawData(), SIZE{client.right - client.left, client.bottom - client.top},
                       COLOR_WINDOW);
 
+    shutdown_block.follow(window, app.page);
     carry_out(result, input.close_requested);
 }
 
