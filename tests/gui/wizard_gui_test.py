@@ -6,7 +6,12 @@ Suites:
                  program with stand-in installation and launch actions) in
                  both frame modes, clicks and types through every page with
                  xdotool, checks sampled colours, the client size and the
-                 exit codes, and writes a screenshot of every page.
+                 exit codes, and writes a screenshot of every page; the
+                 Welcome page drawn by the fixed-function renderer
+                 (TAMRIK_WIZARD_GL=opengl2) matches the OpenGL 3 one; a
+                 log-off while installing is refused, and a session that
+                 ends anyway waits for the installation; free-space look-ups
+                 idle on Options are counted from the debug log.
   keyboard       the license box scrolled to its middle and end by the wheel
                  and by keys, with text drawn at each place; an installation
                  with the keyboard alone, the Tab order of each page checked
@@ -15,7 +20,8 @@ Suites:
                  failure text on standard error and exit code 2.
 
 Needs DISPLAY (an X server without window manager, as test.sh starts) for the
-window suite and TAMRIK_WINEPREFIX for both; exits 77 (skipped) without them.
+window and keyboard suites and TAMRIK_WINEPREFIX for all; exits 77 (skipped)
+without them.
 """
 import argparse
 import ctypes
@@ -195,13 +201,13 @@ def send_close_request(window_id):
 class Wizard:
     """One running wizard process and its window."""
 
-    def __init__(self, program, args, screens, prefix_name, click_to_focus=True):
+    def __init__(self, program, args, screens, prefix_name, env=None, click_to_focus=True):
         self.click_to_focus = click_to_focus
         self.screens = screens
         self.prefix_name = prefix_name
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([WINE, program] + args, env=wine_env(),
+        self.process = subprocess.Popen([WINE, program] + args, env={**wine_env(), **(env or {})},
                                         stdout=self.out, stderr=self.err)
         self.title_h = 0
         try:
@@ -805,6 +811,35 @@ def keyboard_install(args):
         if os.path.exists(release):
             os.unlink(release)
 
+
+def free_space_lookups(wizard):
+    counts = re.findall(r"free space looked up (\d+) times", wizard.stdout())
+    return int(counts[-1]) if counts else 0
+
+
+def free_space_asked_at_a_slow_pace(wizard):
+    """Idle on Options the free space is asked every 5 s, not per frame."""
+    before = free_space_lookups(wizard)
+    wizard.settle(11)
+    asked = free_space_lookups(wizard) - before
+    check(1 <= asked <= 3, f"{asked} free-space look-ups in 11 s idle on Options, expected 2 (1 to 3)")
+
+
+WM_QUERYENDSESSION, WM_ENDSESSION = 0x11, 0x16
+
+
+def start_window_message(args, message, wparam, lparam):
+    return subprocess.Popen([WINE, args.window_message, str(message), str(wparam), str(lparam)],
+                            env=wine_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def send_window_message(args, message, wparam, lparam):
+    """What the wizard's window answers to a message sent as the system sends it."""
+    out, err = start_window_message(args, message, wparam, lparam).communicate(timeout=60)
+    check(not err, f"window_message: {err.decode(errors='replace')}")
+    return out.decode().strip()
+
+
 # --- suites -------------------------------------------------------------------
 
 def installer_in_system_frame(args):
@@ -852,7 +887,8 @@ def driven_run(args, own_title_bar, result):
     options = ["--install-result=" + result, "--release-file=" + unix_to_windows(release)]
     if own_title_bar:
         options.append("--own-title-bar")
-    wizard = Wizard(args.driven, options, args.screens, f"{mode}-{result}")
+    wizard = Wizard(args.driven, options, args.screens, f"{mode}-{result}",
+                    {"TAMRIK_LOG": "debug", "NO_COLOR": "1"})
     if own_title_bar:
         wizard.title_h = TITLE_H
     try:
@@ -880,6 +916,8 @@ def driven_run(args, own_title_bar, result):
             wizard.key("Escape")
             wizard.expect_dialog(False, "Escape hides it")
         walk_first_pages(wizard, args.screens)
+        if not own_title_bar:
+            free_space_asked_at_a_slow_pace(wizard)
 
         wizard.click_nav(0)  # "Установить"
         shot = wizard.expect_steps(3)
@@ -894,8 +932,19 @@ def driven_run(args, own_title_bar, result):
         shot = wizard.expect_steps(3)
         check(not wizard.dialog_shown(shot), "no dialog while installing")
         check(wizard.process.poll() is None, "the window stays open while installing")
+        check(send_window_message(args, WM_QUERYENDSESSION, 0, 0) == "0",
+              "a log-off while installing is refused")
 
-        open(release, "w").close()
+        if own_title_bar:
+            open(release, "w").close()
+        else:
+            # The session ends anyway: the window lets the installation finish first.
+            ending = start_window_message(args, WM_ENDSESSION, 1, 0)
+            time.sleep(1.5)
+            check(ending.poll() is None, "the end of the session waits for the installation")
+            open(release, "w").close()
+            out, _ = ending.communicate(timeout=30)
+            check(out.decode().strip() == "0", f"WM_ENDSESSION answered {out!r}")
         shot = wizard.expect_steps(4)
         wizard.save(shot, "finished" if result == "finished" else "failed")
 
@@ -924,12 +973,40 @@ def driven_run(args, own_title_bar, result):
             os.unlink(release)
 
 
+def welcome_pixels(args, env, name):
+    """The Welcome page's client area as (pixels, wizard output) after the first frames."""
+    wizard = Wizard(args.installer, [], args.screens, name, env)
+    try:
+        wizard.move(CLIENT_W - 40, CLIENT_H - NAV_H - 20)  # the pointer off every control
+        shot = wizard.expect_steps(0)
+        wizard.save(shot, "welcome")
+        pixels = [wizard.pixel(shot, x, y) for y in range(CLIENT_H) for x in range(CLIENT_W)]
+        return pixels, wizard.output()
+    except Failure:
+        wizard.report_failure()
+        raise
+    finally:
+        wizard.kill()
+
+
+def fallback_renderer_looks_the_same(args):
+    """Without the OpenGL 3 renderer the fixed-function one draws the same Welcome page."""
+    normal, _ = welcome_pixels(args, {}, "renderer-opengl3")
+    fallback, output = welcome_pixels(args, {"TAMRIK_WIZARD_GL": "opengl2"}, "renderer-opengl2")
+    check("OpenGL 3 renderer unavailable (turned off by TAMRIK_WIZARD_GL)" in output,
+          f"the fallback run did not use the fixed-function renderer: {output}")
+    differing = sum(1 for a, b in zip(normal, fallback) if not near(a, b, 12))
+    check(differing <= len(normal) // 500,
+          f"{differing} of {len(normal)} pixels differ between the two renderers")
+
+
 def suite_window(args):
     os.makedirs(args.screens, exist_ok=True)
     for name in os.listdir(args.screens):
         if name.endswith(".png"):
             os.unlink(os.path.join(args.screens, name))
     installer_in_system_frame(args)
+    fallback_renderer_looks_the_same(args)
     driven_run(args, own_title_bar=False, result="finished")
     driven_run(args, own_title_bar=True, result="failed")
     driven_run(args, own_title_bar=True, result="finished")
@@ -965,6 +1042,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--installer", required=True)
     parser.add_argument("--driven", required=True)
+    parser.add_argument("--window-message", required=True)
     parser.add_argument("--screens", required=True)
     parser.add_argument("--suite", choices=["window", "keyboard", "start-failure"], required=True)
     args = parser.parse_args()

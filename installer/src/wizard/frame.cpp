@@ -6,6 +6,7 @@
 #include "assets.h"
 #include "engine/install_locations.h"
 #include "product.h"
+#include "wizard/free_space.h"
 #include "wizard/keyboard_nav.h"
 #include "wizard/pages.h"
 #include "wizard/site_link.h"
@@ -230,7 +231,7 @@ void show_navigation_bar(WizardApp& app, ImVec2 min, ImVec2 size, const WizardAc
     }
 
     const bool space_low = app.page == WizardPage::Options &&
-                           space_is_low(free_space_mb(app.folder_text), app.required_mb);
+                           space_is_low(shown_free_space_mb(app.folder_text), app.required_mb);
     float x = right;
     int index = 0;
     for (const NavButton& button : nav_buttons(app, space_low)) {

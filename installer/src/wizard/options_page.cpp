@@ -6,6 +6,7 @@
 #include "text.h"
 #include "wizard/folder_dialog.h"
 #include "wizard/flow.h"
+#include "wizard/free_space.h"
 #include "wizard/keyboard_nav.h"
 #include "wizard/page_bodies.h"
 #include "wizard/page_logic.h"
@@ -107,7 +108,7 @@ void show_folder_row(std::string& folder_text) {
 }
 
 void show_space_line(const std::string& folder_text, std::uint64_t required_mb) {
-    const SpaceLine line = describe_space(required_mb, free_space_mb(folder_text));
+    const SpaceLine line = describe_space(required_mb, shown_free_space_mb(folder_text));
     // One text for screen readers: the row is read as one sentence.
     std::string spoken = line.required;
     const ImVec2 start = ImGui::GetCursorScreenPos();
