@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "install_sandbox.h"
+#include "wizard_run.h"
 #include "text.h"
 #include "unix_side.h"
 
@@ -44,34 +45,6 @@ test::UnixRun run_driver(const std::string& scenario, const std::string& folder 
                            "--folder", folder},
                           std::chrono::seconds(180));
 }
-
-// The installer's window, open while the driver works on it.
-class WizardProcess {
-public:
-    explicit WizardProcess(const InstallSandbox& box) {
-        test::ProcessOptions options = box.options();
-        options.timeout_ms = 180000;
-        // No standard handles: the programs the wizard starts (the launcher,
-        // the shell's own) would share them and hold the test's pipes open
-        // long after the wizard has ended.
-        options.stdout_handle = false;
-        options.stderr_handle = false;
-        thread_ = std::thread([this, options] { result_ = test::run_process(test::installer_exe(), {}, options); });
-    }
-    WizardProcess(const WizardProcess&) = delete;
-    WizardProcess& operator=(const WizardProcess&) = delete;
-    ~WizardProcess() {
-        if (thread_.joinable()) thread_.join();
-    }
-    const test::ProcessResult& wait() {
-        if (thread_.joinable()) thread_.join();
-        return result_;
-    }
-
-private:
-    test::ProcessResult result_;
-    std::thread thread_;
-};
 
 // What Windows knows of a running launcher.
 struct LauncherProcess {
@@ -158,34 +131,6 @@ void end_process(DWORD id) {
     TerminateProcess(process, 0);
     WaitForSingleObject(process, 10000);
     CloseHandle(process);
-}
-
-void expect_installation(const InstallSandbox& box, const std::string& folder) {
-    EXPECT_EQ(folder_names(folder),
-              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe",
-                                        "velmora-install.record"}));
-    auto payload = payload_entries();
-    EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), payload["VelmoraLauncher.exe"]);
-    EXPECT_EQ(read_file(join_path(folder, "uninstall.exe")), payload["uninstall.exe"]);
-
-    // Per user, as the wizard always installs.
-    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(folder));
-    EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
-
-    const std::string menu = box.start_menu_folder();
-    EXPECT_EQ(folder_names(menu), (std::vector<std::string>{"Вельмора Лаунчер.lnk", "Удалить Вельмора.lnk"}));
-    EXPECT_EQ(read_shortcut(join_path(menu, "Вельмора Лаунчер.lnk")),
-              expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
-    EXPECT_EQ(read_shortcut(join_path(menu, "Удалить Вельмора.lnk")),
-              expected_shortcut(join_path(folder, "uninstall.exe")));
-    // The desktop box starts checked.
-    EXPECT_EQ(read_shortcut(join_path(box.desktop_folder(), "Вельмора.lnk")),
-              expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
-}
-
-void expect_remembered(const std::string& folder) {
-    EXPECT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY),
-              (std::map<std::wstring, RegData>{{L"LastInstallPath", sz(to_wide(folder))}}));
 }
 
 class WizardInstallE2eTests : public ::testing::Test {

@@ -6,12 +6,22 @@ Suites:
                  program with stand-in installation and launch actions) in
                  both frame modes, clicks and types through every page with
                  xdotool, checks sampled colours, the client size and the
-                 exit codes, and writes a screenshot of every page.
+                 exit codes, and writes a screenshot of every page; the
+                 Welcome page drawn by the fixed-function renderer
+                 (TAMRIK_WIZARD_GL=opengl2) matches the OpenGL 3 one; a
+                 log-off while installing is refused, and a session that
+                 ends anyway waits for the installation; free-space look-ups
+                 idle on Options are counted from the debug log.
+  keyboard       the license box scrolled to its middle and end by the wheel
+                 and by keys, with text drawn at each place; an installation
+                 with the keyboard alone, the Tab order of each page checked
+                 against a table by the focus frame.
   start-failure  starts the installer without an X display: the start
                  failure text on standard error and exit code 2.
 
 Needs DISPLAY (an X server without window manager, as test.sh starts) for the
-window suite and TAMRIK_WINEPREFIX for both; exits 77 (skipped) without them.
+window and keyboard suites and TAMRIK_WINEPREFIX for all; exits 77 (skipped)
+without them.
 """
 import argparse
 import ctypes
@@ -191,12 +201,13 @@ def send_close_request(window_id):
 class Wizard:
     """One running wizard process and its window."""
 
-    def __init__(self, program, args, screens, prefix_name):
+    def __init__(self, program, args, screens, prefix_name, env=None, click_to_focus=True):
+        self.click_to_focus = click_to_focus
         self.screens = screens
         self.prefix_name = prefix_name
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([WINE, program] + args, env=wine_env(),
+        self.process = subprocess.Popen([WINE, program] + args, env={**wine_env(), **(env or {})},
                                         stdout=self.out, stderr=self.err)
         self.title_h = 0
         try:
@@ -222,8 +233,14 @@ class Wizard:
                 self.settle()
                 self._read_geometry()
                 # Without a window manager nothing gives a new window the
-                # keyboard; a click on an empty spot of the page does.
-                self.click(CLIENT_W - 40, CLIENT_H - NAV_H - 20)
+                # keyboard; a click on an empty spot of the page does, or
+                # the X server's input focus (which leaves the focus frame
+                # of the first page as it is).
+                if getattr(self, "click_to_focus", True):
+                    self.click(CLIENT_W - 40, CLIENT_H - NAV_H - 20)
+                else:
+                    run(["xdotool", "windowfocus", "--sync", str(self.window)])
+                    self.settle()
                 return
             time.sleep(0.2)
         raise Failure("the wizard drew no frame")
@@ -499,6 +516,330 @@ def expect_dialog_rules(wizard):
     wizard.expect_dialog(False, "\"Продолжить установку\" hides the dialog")
 
 
+# --- keyboard and the license box ------------------------------------------------
+
+FIELD = (21, 25, 34)
+PAGE_LEFT = SIDEBAR_W + 32
+EMPTY_SPOT = (CLIENT_W - 40, CLIENT_H - NAV_H - 20)  # on no control of any page
+
+
+def light_pixels(wizard, shot, rect):
+    """Pixels of drawn text in a client rectangle: light ones (R+G+B > 300)."""
+    x0, y0, x1, y1 = rect
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if sum(wizard.pixel(shot, x, y)) > 300)
+
+
+def license_frame(wizard, shot):
+    """The license box's outline (client pixels): left, top, right, bottom."""
+    x = PAGE_LEFT + 40
+    # Its top side: a line of the border colour with the box's fill below.
+    tops = [y for y in range(wizard.title_h + 40, CLIENT_H - NAV_H - 40)
+            if near(wizard.pixel(shot, x, y), BORDER, 2) and near(wizard.pixel(shot, x, y + 1), SURFACE, 2)
+            and near(wizard.pixel(shot, x, y + 2), SURFACE, 2)]
+    check(tops, "the license box is not on the page")
+    top = tops[0]
+    row = top + 20
+    lefts = [x for x in range(SIDEBAR_W, PAGE_LEFT + 20) if near(wizard.pixel(shot, x, row), BORDER, 6)]
+    rights = [x for x in range(CLIENT_W - 60, CLIENT_W) if near(wizard.pixel(shot, x, row), BORDER, 6)]
+    check(lefts and rights, "the license box's sides are not found")
+    # Down the margin inside its left side, where no text is drawn.
+    bottom = top + 12  # below the rounded corner
+    while bottom < CLIENT_H - NAV_H and near(wizard.pixel(shot, lefts[0] + 4, bottom), SURFACE, 4):
+        bottom += 1
+    return lefts[0], top, rights[-1], bottom
+
+
+def license_text_area(frame):
+    """Inside the margins, left of the scroll bar."""
+    left, top, right, bottom = frame
+    return left + 12, top + 12, right - 12 - 16, bottom - 12
+
+
+def license_scroll_fraction(wizard, shot, frame):
+    """Where the scroll bar's grab stands: 0 at the top, 1 at the end."""
+    left, top, right, bottom = frame
+    x = right - 12 - 7
+    grab = [y for y in range(top + 12, bottom - 12) if near(wizard.pixel(shot, x, y), BORDER, 10)]
+    check(grab, "the license box shows no scroll bar")
+    track = (bottom - 12) - (top + 12) - (grab[-1] - grab[0])
+    return (grab[0] - (top + 12)) / max(track, 1)
+
+
+def expect_license_text(wizard, frame, where):
+    shot = wizard.shot()
+    count = light_pixels(wizard, shot, license_text_area(frame))
+    wizard.save(shot, where)
+    check(count > 1000, f"the license box {where} shows {count} text pixels: it is blank")
+    return shot
+
+
+def scroll_license_by_wheel(wizard, frame, fraction=None):
+    """Turns the wheel over the box until the grab reaches `fraction`, or
+    (none) until the box scrolls no further; returns where the grab stands."""
+    left, top, right, bottom = frame
+    wizard.move((left + right) // 2, (top + bottom) // 2)
+    before = None
+    for _ in range(400):
+        now = license_scroll_fraction(wizard, wizard.shot(), frame)
+        if (fraction is not None and now >= fraction) or (fraction is None and now == before):
+            return now
+        before = now
+        for _ in range(4):
+            run(["xdotool", "click", "5"])
+        wizard.settle(0.3)
+    raise Failure(f"the wheel did not scroll the license box to {fraction or 'its end'}")
+
+
+def license_scrolling(args):
+    """The whole agreement is readable: text at the middle and at the end, by wheel and by keys."""
+    wizard = Wizard(args.driven, ["--install-result=finished"], args.screens, "license-wheel")
+    try:
+        wizard.click_nav(0)  # "Далее  »"
+        frame = license_frame(wizard, wizard.expect_steps(1))
+        check(license_scroll_fraction(wizard, wizard.shot(), frame) < 0.03, "the box starts at the top")
+        expect_license_text(wizard, frame, "top")
+        scroll_license_by_wheel(wizard, frame, 0.5)
+        expect_license_text(wizard, frame, "wheel-middle")
+        scroll_license_by_wheel(wizard, frame, 0.56)  # a little past the middle
+        expect_license_text(wizard, frame, "wheel-past-middle")
+        end = scroll_license_by_wheel(wizard, frame)
+        check(end > 0.97, f"the wheel stopped at {end}, before the end")
+        expect_license_text(wizard, frame, "wheel-end")
+    except Failure:
+        wizard.report_failure()
+        raise
+    finally:
+        wizard.kill()
+
+    wizard = Wizard(args.driven, ["--install-result=finished"], args.screens, "license-keys",
+                    click_to_focus=False)
+    try:
+        wizard.key("Return")  # the focused "Далее  »"
+        frame = license_frame(wizard, wizard.expect_steps(1))
+        # The box has the focus when the page appears: the keys scroll it.
+        wizard.key("End")
+        shot = expect_license_text(wizard, frame, "key-end")
+        end = license_scroll_fraction(wizard, shot, frame)
+        check(end > 0.97, f"End went to {end}, not to the end of the agreement")
+        wizard.key("Next")
+        check(license_scroll_fraction(wizard, wizard.shot(), frame) == end, "End reached the very end")
+        wizard.key("Home")
+        home = expect_license_text(wizard, frame, "key-home")
+        check(license_scroll_fraction(wizard, home, frame) < 0.03, "Home goes back to the top")
+        wizard.key("Down", "Down", "Down")
+        lines = wizard.shot()
+        x0, y0, x1, y1 = license_text_area(frame)
+        moved = any(wizard.pixel(home, x, y) != wizard.pixel(lines, x, y)
+                    for y in range(y0, y1, 3) for x in range(x0, x1, 3))
+        check(moved and license_scroll_fraction(wizard, lines, frame) < 0.03,
+              "Down moves the text a few lines")
+        pages = 0
+        while license_scroll_fraction(wizard, wizard.shot(), frame) < 0.5:
+            wizard.key("Next")  # Page Down
+            pages += 1
+            check(pages < 60, "Page Down does not reach the middle")
+        expect_license_text(wizard, frame, "key-middle")
+        wizard.key("Next")
+        expect_license_text(wizard, frame, "key-past-middle")
+        wizard.key("Prior")  # Page Up
+        expect_license_text(wizard, frame, "key-page-up")
+        # Tab leaves the box for the next control, the acceptance box.
+        wizard.click(*EMPTY_SPOT)  # hides the focus frame, keeps the focus
+        controls = page_controls(wizard, wizard.shot(), "license")
+        wizard.key("Tab")
+        seen = framed_controls(wizard, wizard.shot(), controls)
+        check(seen == ["acceptance box"], f"Tab from the license box went to {seen}")
+    except Failure:
+        wizard.report_failure()
+        raise
+    finally:
+        wizard.kill()
+
+
+def framed(wizard, shot, rect):
+    """Whether the focus frame (ACCENT_LIGHT, 2 pixels, 2 to 4 pixels outside
+    the control) runs along the control's left side and its top side (its
+    left side only at the window's top edge)."""
+    x0, y0, x1, y1 = rect
+    def frame_colour(x, y):
+        return 0 <= x < wizard.width and 0 <= y < wizard.height and near(wizard.pixel(shot, x, y), ACCENT_LIGHT, 40)
+    # The navigation bar's buttons are measured a little inside their rounded
+    # corners: their left side may lie a few pixels left of x0.
+    left = any(frame_colour(x, (y0 + y1) // 2) for x in range(x0 - 9, x0))
+    if y0 < 5:
+        return left
+    return left and any(frame_colour(x0 + min(20, (x1 - x0) // 2), y) for y in range(y0 - 5, y0))
+
+
+def framed_controls(wizard, shot, controls):
+    return [name for name, rect in controls.items() if framed(wizard, shot, rect)]
+
+
+def page_controls(wizard, shot, page):
+    """Every control of the page in client pixels, read from a screenshot
+    without a focus frame."""
+    h, w = wizard.height, wizard.width
+    bar = lambda left, right: (left, h - NAV_H // 2 - 19, right, h - NAV_H // 2 + 19)
+    names = {"welcome": ["Далее"], "license": ["Далее", "Назад"], "options": ["Установить", "Назад"],
+             "finished": ["Готово"]}[page]
+    buttons = wizard.nav_buttons(shot)
+    check(len(buttons) == len(names), f"navigation bar {buttons} on {page}")
+    controls = {name: bar(left, right + 1) for name, (left, right, _) in zip(names, buttons)}
+    if page != "finished":
+        controls["Отмена"] = bar(28, 108)
+    controls["site"] = (16, h - NAV_H - 92, SIDEBAR_W - 16, h - NAV_H - 56)
+    if wizard.title_h:
+        controls["minimize"] = (w - 88, 0, w - 44, TITLE_H)
+        controls["close"] = (w - 44, 0, w, TITLE_H)
+    if page == "license":
+        controls["license box"] = license_frame(wizard, shot)
+        x, y = wizard.license_box(shot)
+        controls["acceptance box"] = (PAGE_LEFT, y - 10, PAGE_LEFT + 20, y + 10)
+    if page == "options":
+        x = PAGE_LEFT + 40
+        rows = [y for y in range(wizard.title_h + 18, h - NAV_H) if near(wizard.pixel(shot, x, y), FIELD, 2)]
+        check(rows, "the folder field is not on the page")
+        top, bottom = rows[0] - 1, rows[-1] + 2
+        controls["field"] = (PAGE_LEFT, top, w - 28 - 84 - 8, bottom)
+        middle = (top + bottom) // 2
+        controls["Обзор…"] = (w - 28 - 84, middle - 19, w - 28, middle + 19)
+        box = [y for y in range(bottom + 40, h - NAV_H) if near(wizard.pixel(shot, PAGE_LEFT + 9, y), ACCENT, 12)]
+        check(box, "the desktop check box is not on the page")
+        controls["desktop box"] = (PAGE_LEFT, box[0], PAGE_LEFT + 18, box[0] + 18)
+    if page == "finished":
+        mx, my = launch_check_mark(wizard, shot)
+        x0 = next(x for x in range(mx, mx - 30, -1) if near(wizard.pixel(shot, x, my), BORDER, 8))
+        y0 = next(y for y in range(my, my - 30, -1) if near(wizard.pixel(shot, mx, y), BORDER, 8))
+        controls["launch box"] = (x0, y0, x0 + 2 * (mx - x0), y0 + 2 * (my - y0))
+    return controls
+
+
+def launch_check_mark(wizard, shot):
+    """The centre of the Finished page's check mark (the theme's gray 180)."""
+    xs, ys = [], []
+    for y in range(wizard.title_h + 150, CLIENT_H - NAV_H):
+        for x in range(SIDEBAR_W + 40, wizard.width - 40):
+            r, g, b = wizard.pixel(shot, x, y)
+            if 168 <= r <= 192 and abs(r - g) <= 3 and abs(r - b) <= 3:
+                xs.append(x)
+                ys.append(y)
+    check(xs, "the launch box is not checked")
+    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+
+
+# Tab order of each page, from the control the page focuses when it appears
+# round to it again (the wizard's own title bar).
+TAB_ORDER = {
+    "welcome": ["Далее", "Отмена", "site", "minimize", "close", "Далее"],
+    "license": ["license box", "acceptance box", "Назад", "Отмена", "site", "minimize", "close",
+                "license box"],
+    "options": ["Установить", "Отмена", "site", "minimize", "close", "field", "Обзор…", "desktop box",
+                "Назад", "Установить"],
+    "finished": ["Готово", "site", "minimize", "close", "launch box", "Готово"],
+}
+
+
+def expect_tab_order(wizard, page, appeared):
+    """The page's first focus in the screenshot taken as it appeared, then
+    one Tab after another round the page; every stop has a visible frame."""
+    wizard.click(*EMPTY_SPOT)  # hides the focus frame, keeps the focus
+    clean = wizard.shot()
+    controls = page_controls(wizard, clean, page)
+    check(framed_controls(wizard, clean, controls) == [], f"a focus frame shows after a click on {page}")
+    order = TAB_ORDER[page]
+    seen = framed_controls(wizard, appeared, controls)
+    check(seen == order[:1], f"{page} appears with the focus on {seen}, expected {order[0]}")
+    for step, expected in enumerate(order[1:], 1):
+        wizard.key("Tab")
+        shot = wizard.shot()
+        seen = framed_controls(wizard, shot, controls)
+        if seen != [expected]:
+            wizard.save(shot, f"tab-{page}-{step}")
+        check(seen == [expected], f"Tab {step} on {page} framed {seen}, expected {expected}")
+    return controls
+
+
+def keyboard_install(args):
+    """A whole installation with the keyboard alone, checking each page's Tab order."""
+    release = tempfile.mktemp(prefix="wizard-release-")
+    folder = "C:\\Keyboard Only\\Tamrik Launcher"
+    wizard = Wizard(args.driven, ["--own-title-bar", "--install-result=finished",
+                                  "--release-file=" + unix_to_windows(release)],
+                    args.screens, "keyboard", click_to_focus=False)
+    wizard.title_h = TITLE_H
+    try:
+        appeared = wizard.expect_steps(0)
+        wizard.save(appeared, "welcome")
+        expect_tab_order(wizard, "welcome", appeared)
+        wizard.key("Return")  # "Далее  »"
+
+        appeared = wizard.expect_steps(1)
+        wizard.save(appeared, "license")
+        expect_tab_order(wizard, "license", appeared)
+        wizard.key("Tab", "space")  # the acceptance box
+        wizard.until(lambda shot: [b[2] for b in wizard.nav_buttons(shot)][:1] == ["primary"],
+                     "Space on the acceptance box enables Next")
+        wizard.key("Return")
+
+        appeared = wizard.expect_steps(2)
+        wizard.save(appeared, "options")
+        controls = expect_tab_order(wizard, "options", appeared)
+        for expected in ["Назад", "desktop box", "Обзор…", "field"]:
+            wizard.key("shift+Tab")
+            seen = framed_controls(wizard, wizard.shot(), controls)
+            check(seen == [expected], f"Shift+Tab on options framed {seen}, expected {expected}")
+        wizard.key("ctrl+a")
+        run(["xdotool", "type", "--delay", "40", folder])
+        wizard.settle(1.0)
+        wizard.save(wizard.shot(), "options-typed")
+        wizard.key("Return")  # from the field: "Установить"
+        wizard.expect_steps(3)
+
+        open(release, "w").close()
+        appeared = wizard.expect_steps(4)
+        wizard.save(appeared, "finished")
+        expect_tab_order(wizard, "finished", appeared)
+        wizard.key("Return")  # "Готово"
+        check(wizard.wait_exit() == 0, "\"Готово\" ends the wizard with 0")
+        check(f"launch: {folder}\n" in wizard.stdout().replace("\r\n", "\n"),
+              f"the typed folder was installed and launched: {wizard.stdout()}")
+    except Failure:
+        wizard.report_failure()
+        raise
+    finally:
+        wizard.kill()
+        if os.path.exists(release):
+            os.unlink(release)
+
+
+def free_space_lookups(wizard):
+    counts = re.findall(r"free space looked up (\d+) times", wizard.stdout())
+    return int(counts[-1]) if counts else 0
+
+
+def free_space_asked_at_a_slow_pace(wizard):
+    """Idle on Options the free space is asked every 5 s, not per frame."""
+    before = free_space_lookups(wizard)
+    wizard.settle(11)
+    asked = free_space_lookups(wizard) - before
+    check(1 <= asked <= 3, f"{asked} free-space look-ups in 11 s idle on Options, expected 2 (1 to 3)")
+
+
+WM_QUERYENDSESSION, WM_ENDSESSION = 0x11, 0x16
+
+
+def start_window_message(args, message, wparam, lparam):
+    return subprocess.Popen([WINE, args.window_message, str(message), str(wparam), str(lparam)],
+                            env=wine_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def send_window_message(args, message, wparam, lparam):
+    """What the wizard's window answers to a message sent as the system sends it."""
+    out, err = start_window_message(args, message, wparam, lparam).communicate(timeout=60)
+    check(not err, f"window_message: {err.decode(errors='replace')}")
+    return out.decode().strip()
+
+
 # --- suites -------------------------------------------------------------------
 
 def installer_in_system_frame(args):
@@ -510,13 +851,14 @@ def installer_in_system_frame(args):
         check("Icon (128 x 128)" in icon, "the window carries the 128 x 128 icon")
         expect_dialog_rules(wizard)
 
-        # Keyboard only: Tab to the cancel link, Tab to Next, Enter presses it.
-        wizard.key("Tab", "Tab")
+        # Keyboard only: Next keeps the focus the page gave it; Tab visits the
+        # cancel link and the site button and comes back; Enter presses it.
+        wizard.key("Tab", "Tab", "Tab")
         wizard.save(wizard.shot(), "keyboard-focus")
         wizard.key("Return")
         wizard.expect_steps(1)
-        # The focused Next went disabled with the page: Tab starts again at
-        # the cancel link, the disabled Next is skipped, Space presses Back.
+        # The license box has the focus; Tab goes on to the acceptance box,
+        # then past the disabled Next to Back, which Space presses.
         wizard.key("Tab", "Tab", "space")
         wizard.expect_steps(0)
 
@@ -545,7 +887,8 @@ def driven_run(args, own_title_bar, result):
     options = ["--install-result=" + result, "--release-file=" + unix_to_windows(release)]
     if own_title_bar:
         options.append("--own-title-bar")
-    wizard = Wizard(args.driven, options, args.screens, f"{mode}-{result}")
+    wizard = Wizard(args.driven, options, args.screens, f"{mode}-{result}",
+                    {"TAMRIK_LOG": "debug", "NO_COLOR": "1"})
     if own_title_bar:
         wizard.title_h = TITLE_H
     try:
@@ -573,6 +916,8 @@ def driven_run(args, own_title_bar, result):
             wizard.key("Escape")
             wizard.expect_dialog(False, "Escape hides it")
         walk_first_pages(wizard, args.screens)
+        if not own_title_bar:
+            free_space_asked_at_a_slow_pace(wizard)
 
         wizard.click_nav(0)  # "Установить"
         shot = wizard.expect_steps(3)
@@ -587,8 +932,19 @@ def driven_run(args, own_title_bar, result):
         shot = wizard.expect_steps(3)
         check(not wizard.dialog_shown(shot), "no dialog while installing")
         check(wizard.process.poll() is None, "the window stays open while installing")
+        check(send_window_message(args, WM_QUERYENDSESSION, 0, 0) == "0",
+              "a log-off while installing is refused")
 
-        open(release, "w").close()
+        if own_title_bar:
+            open(release, "w").close()
+        else:
+            # The session ends anyway: the window lets the installation finish first.
+            ending = start_window_message(args, WM_ENDSESSION, 1, 0)
+            time.sleep(1.5)
+            check(ending.poll() is None, "the end of the session waits for the installation")
+            open(release, "w").close()
+            out, _ = ending.communicate(timeout=30)
+            check(out.decode().strip() == "0", f"WM_ENDSESSION answered {out!r}")
         shot = wizard.expect_steps(4)
         wizard.save(shot, "finished" if result == "finished" else "failed")
 
@@ -617,15 +973,49 @@ def driven_run(args, own_title_bar, result):
             os.unlink(release)
 
 
+def welcome_pixels(args, env, name):
+    """The Welcome page's client area as (pixels, wizard output) after the first frames."""
+    wizard = Wizard(args.installer, [], args.screens, name, env)
+    try:
+        wizard.move(CLIENT_W - 40, CLIENT_H - NAV_H - 20)  # the pointer off every control
+        shot = wizard.expect_steps(0)
+        wizard.save(shot, "welcome")
+        pixels = [wizard.pixel(shot, x, y) for y in range(CLIENT_H) for x in range(CLIENT_W)]
+        return pixels, wizard.output()
+    except Failure:
+        wizard.report_failure()
+        raise
+    finally:
+        wizard.kill()
+
+
+def fallback_renderer_looks_the_same(args):
+    """Without the OpenGL 3 renderer the fixed-function one draws the same Welcome page."""
+    normal, _ = welcome_pixels(args, {}, "renderer-opengl3")
+    fallback, output = welcome_pixels(args, {"TAMRIK_WIZARD_GL": "opengl2"}, "renderer-opengl2")
+    check("OpenGL 3 renderer unavailable (turned off by TAMRIK_WIZARD_GL)" in output,
+          f"the fallback run did not use the fixed-function renderer: {output}")
+    differing = sum(1 for a, b in zip(normal, fallback) if not near(a, b, 12))
+    check(differing <= len(normal) // 500,
+          f"{differing} of {len(normal)} pixels differ between the two renderers")
+
+
 def suite_window(args):
     os.makedirs(args.screens, exist_ok=True)
     for name in os.listdir(args.screens):
         if name.endswith(".png"):
             os.unlink(os.path.join(args.screens, name))
     installer_in_system_frame(args)
+    fallback_renderer_looks_the_same(args)
     driven_run(args, own_title_bar=False, result="finished")
     driven_run(args, own_title_bar=True, result="failed")
     driven_run(args, own_title_bar=True, result="finished")
+
+
+def suite_keyboard(args):
+    os.makedirs(args.screens, exist_ok=True)
+    license_scrolling(args)
+    keyboard_install(args)
 
 
 def suite_start_failure(args):
@@ -652,17 +1042,18 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--installer", required=True)
     parser.add_argument("--driven", required=True)
+    parser.add_argument("--window-message", required=True)
     parser.add_argument("--screens", required=True)
-    parser.add_argument("--suite", choices=["window", "start-failure"], required=True)
+    parser.add_argument("--suite", choices=["window", "keyboard", "start-failure"], required=True)
     args = parser.parse_args()
-    if "TAMRIK_WINEPREFIX" not in os.environ or (args.suite == "window" and not os.environ.get("DISPLAY")):
+    if "TAMRIK_WINEPREFIX" not in os.environ or (args.suite != "start-failure" and not os.environ.get("DISPLAY")):
         print("skipped: needs TAMRIK_WINEPREFIX and, for the window suite, DISPLAY")
         return 77
     try:
-        (suite_window if args.suite == "window" else suite_start_failure)(args)
+        {"window": suite_window, "keyboard": suite_keyboard, "start-failure": suite_start_failure}[args.suite](args)
     except Failure as failure:
         print(f"FAILED: {failure}")
-        if args.suite == "window":
+        if args.suite != "start-failure":
             print(f"the window at the failure, if it was open: {args.screens}/*-failure.png")
         return 1
     print(f"passed; screenshots in {args.screens}")

@@ -1,6 +1,8 @@
 #include <string>
 
 #include "product.h"
+#include "wizard/flow.h"
+#include "wizard/keyboard_nav.h"
 #include "wizard/page_bodies.h"
 #include "wizard/page_widgets.h"
 
@@ -44,6 +46,7 @@ void show_error_box(const std::string& text) {
     ImFont* font = ui::font(11);
     painter->AddText(font, font->FontSize, box.Min + ImVec2(margin, margin),
                      ui::col(COLOR_ERROR_TEXT), text.data(), text.data() + text.size(), wrap_width);
+    ui::accessible_text(text, box);
 }
 
 }  // namespace
@@ -56,7 +59,7 @@ void show_finished_page(const std::optional<std::string>& installed_dir, bool& l
     paint_glyph_line(mark[0], mark[1]);
     paint_glyph_line(mark[1], mark[2]);
     ui::gap(20);
-    page::centered_label("Установка завершена!", 22, ui::col(COLOR_TEXT));
+    page::centered_label(FINISHED_HEADING, 22, ui::col(COLOR_TEXT));
     ui::gap(8);
     page::centered_label(std::string(PRODUCT_NAME) + " успешно установлен.", 13,
                          ui::col(COLOR_MUTED));
@@ -75,6 +78,9 @@ void show_finished_page(const std::optional<std::string>& installed_dir, bool& l
     page::center_next(box_side + ImGui::GetStyle().ItemInnerSpacing.x +
                       ImGui::CalcTextSize(caption.c_str()).x);
     ImGui::Checkbox(caption.c_str(), &launch_after_finish);
+    if (ui::control({.role = ControlRole::CheckButton, .name = caption, .checked = launch_after_finish})) {
+        launch_after_finish = !launch_after_finish;
+    }
     ImGui::PopStyleVar();
     ImGui::PopFont();
 }
@@ -86,7 +92,7 @@ void show_failed_page(const std::optional<std::string>& error_text) {
     paint_glyph_line(c + ImVec2(-d, -d), c + ImVec2(d, d));
     paint_glyph_line(c + ImVec2(d, -d), c + ImVec2(-d, d));
     ui::gap(20);
-    page::centered_label("Установка не удалась", 20, ui::col(COLOR_TEXT));
+    page::centered_label(FAILED_HEADING, 20, ui::col(COLOR_TEXT));
     ui::gap(10);
     if (error_text) show_error_box(*error_text);
 }

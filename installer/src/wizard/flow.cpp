@@ -52,20 +52,22 @@ std::vector<NavButton> nav_buttons(const WizardApp& app, bool space_low) {
     constexpr std::string_view BACK = "«  Назад";
     switch (app.page) {
         case WizardPage::Welcome:
-            return {{NEXT, ButtonStyle::Primary, true, NavAction::ToLicense}};
+            return {{NEXT, ButtonStyle::Primary, true, NavAction::ToLicense, true}};
         case WizardPage::License:
-            return {{NEXT, ButtonStyle::Primary, app.license_accepted, NavAction::ToOptions},
-                    {BACK, ButtonStyle::Secondary, true, NavAction::ToWelcome}};
+            return {{NEXT, ButtonStyle::Primary, app.license_accepted, NavAction::ToOptions, true},
+                    {BACK, ButtonStyle::Secondary, true, NavAction::ToWelcome, false}};
         case WizardPage::Options:
-            return {{"Установить", ButtonStyle::Primary, !space_low, NavAction::Install},
-                    {BACK, ButtonStyle::Secondary, true, NavAction::ToLicense}};
+            return {{"Установить", ButtonStyle::Primary, !space_low, NavAction::Install, true},
+                    {BACK, ButtonStyle::Secondary, true, NavAction::ToLicense, false}};
         case WizardPage::Installing:
             return {};
         case WizardPage::Finished:
-            return {{"Готово", ButtonStyle::Primary, true, NavAction::Finish}};
+            return {{"Готово", ButtonStyle::Primary, true, NavAction::Finish, true}};
         case WizardPage::Failed:
-            return {{"Закрыть", ButtonStyle::Secondary, true, NavAction::Close},
-                    {"«  Изменить", ButtonStyle::Primary, true, NavAction::EditOptions}};
+            // Enter closes, as the bar's rightmost button; going back to the
+            // options is a choice made on purpose.
+            return {{"Закрыть", ButtonStyle::Secondary, true, NavAction::Close, true},
+                    {"«  Изменить", ButtonStyle::Primary, true, NavAction::EditOptions, false}};
     }
     return {};
 }
@@ -98,6 +100,20 @@ void open_cancel_dialog(WizardApp& app) { app.confirm_open = true; }
 void continue_installation(WizardApp& app) { app.confirm_open = false; }
 
 void abort_installation(WizardApp& app, WindowCommands& commands) { close_window(app, commands); }
+
+std::string_view page_heading(WizardPage page) {
+    switch (page) {
+        case WizardPage::Welcome: return WELCOME_HEADING;
+        case WizardPage::License: return LICENSE_HEADING;
+        case WizardPage::Options: return OPTIONS_HEADING;
+        case WizardPage::Installing: return INSTALLING_HEADING;
+        case WizardPage::Finished: return FINISHED_HEADING;
+        case WizardPage::Failed: return FAILED_HEADING;
+    }
+    return {};
+}
+
+bool is_result_page(WizardPage page) { return is_final(page); }
 
 int current_step_index(WizardPage page) {
     switch (page) {

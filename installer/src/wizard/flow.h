@@ -57,6 +57,7 @@ struct NavButton {
     ButtonStyle style;
     bool enabled;
     NavAction action;
+    bool is_default;  // Enter's button: the way on, or out on the Failed page
 };
 
 // The cancel link "Отмена" leads the bar on Welcome, License and Options.
@@ -76,6 +77,19 @@ NavEffect apply_nav_action(WizardApp& app, NavAction action, WindowCommands& com
 void open_cancel_dialog(WizardApp& app);                           // "Отмена"
 void continue_installation(WizardApp& app);                        // "Продолжить установку"
 void abort_installation(WizardApp& app, WindowCommands& commands); // "Отменить"
+
+// --- Pages ---
+
+// The heading of each page, which also names the page for screen readers.
+inline constexpr std::string_view WELCOME_HEADING = "Добро пожаловать";
+inline constexpr std::string_view LICENSE_HEADING = "Лицензионное соглашение";
+inline constexpr std::string_view OPTIONS_HEADING = "Параметры установки";
+inline constexpr std::string_view INSTALLING_HEADING = "Устанавливаю…";
+inline constexpr std::string_view FINISHED_HEADING = "Установка завершена!";
+inline constexpr std::string_view FAILED_HEADING = "Установка не удалась";
+std::string_view page_heading(WizardPage page);
+// Finished and Failed: the installation's outcome.
+bool is_result_page(WizardPage page);
 
 // --- Step list ---
 

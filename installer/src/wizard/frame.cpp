@@ -6,6 +6,8 @@
 #include "assets.h"
 #include "engine/install_locations.h"
 #include "product.h"
+#include "wizard/free_space.h"
+#include "wizard/keyboard_nav.h"
 #include "wizard/pages.h"
 #include "wizard/site_link.h"
 #include "wizard/theme.h"
@@ -63,8 +65,11 @@ struct ButtonLook {
 };
 
 // A button painted by the wizard: hover and press grow it by one point; while
-// disabled it keeps its colours faded and does not react.
-bool styled_button(const char* id, std::string_view label, const ButtonLook& look, bool enabled) {
+// disabled it keeps its colours faded and does not react. A push button (or
+// a link) for the keyboard and screen readers, named by its label.
+bool styled_button(const char* id, std::string_view label, const ButtonLook& look, bool enabled,
+                   std::optional<Zone> zone = std::nullopt, ControlRole role = ControlRole::PushButton,
+                   std::string_view value = {}) {
     const ImVec2 padding = ImGui::GetStyle().FramePadding;
     const ImVec2 text = ui::text_size(label, look.label_size);
     ImVec2 size(std::max(std::round(text.x + padding.x * 2), px(look.min_size.x)),
@@ -83,6 +88,8 @@ bool styled_button(const char* id, std::string_view label, const ButtonLook& loo
     } else {
         ImGui::Dummy(size);
     }
+    const bool pressed = ui::control({.role = role, .name = label, .enabled = enabled, .value = value,
+                                      .id = ImGui::GetID(id), .zone = zone});
 
     ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     if (enabled && (hovered || held)) rect.Expand(ui::pt(1.0f));
@@ -100,7 +107,7 @@ bool styled_button(const char* id, std::string_view label, const ButtonLook& loo
         ui::focus_frame(look.rounding);
         if (hovered) ui::pointing_hand();
     }
-    return clicked && enabled;
+    return (clicked || pressed) && enabled;
 }
 
 ButtonLook nav_button_look(ButtonStyle style, bool enabled, WizardPage page) {
@@ -151,10 +158,14 @@ void show_title_bar(WizardApp& app, ImVec2 size, WindowCommands& commands) {
                     ImVec2(icon_x + ui::pt(8), middle + ui::pt(8)));
     ui::paint_text(painter, ImVec2(min.x + ui::pt(30), middle), ui::Anchor::LeftCenter,
                    WINDOW_TITLE, 11.5f, ui::col(COLOR_BODY));
+    const ImVec2 title_size = ui::text_size(WINDOW_TITLE, 11.5f);
+    ui::accessible_text(WINDOW_TITLE, ImRect(ImVec2(min.x + ui::pt(30), middle - title_size.y * 0.5f),
+                                             ImVec2(min.x + ui::pt(30) + title_size.x,
+                                                    middle + title_size.y * 0.5f)));
 
     const ImVec2 button_size(max.x - buttons_left - px(44), size.y);
     ImGui::SetCursorScreenPos(ImVec2(buttons_left, min.y));
-    const bool minimize = ui::click_area("##minimize", button_size);
+    const bool minimize = ui::click_area("##minimize", button_size, {.name = "Свернуть"});
     const bool minimize_hovered = ImGui::IsItemHovered();
     ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     // White at a tenth of cover: read as premultiplied bytes, (255,255,255,24)
@@ -166,7 +177,7 @@ void show_title_bar(WizardApp& app, ImVec2 size, WindowCommands& commands) {
     if (minimize) commands.minimize = true;
 
     ImGui::SetCursorScreenPos(ImVec2(max.x - px(44), min.y));
-    const bool close = ui::click_area("##close", ImVec2(px(44), size.y));
+    const bool close = ui::click_area("##close", ImVec2(px(44), size.y), {.name = "Закрыть"});
     const bool close_hovered = ImGui::IsItemHovered();
     rect = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     if (close_hovered) ui::fill_premultiplied(painter, rect.Min, rect.Max, {192, 42, 42, 224});
@@ -201,7 +212,9 @@ void show_navigation_bar(WizardApp& app, ImVec2 min, ImVec2 size, const WizardAc
     if (shows_cancel_link(app.page)) {
         const ImVec2 area(px(80), px(38));
         ImGui::SetCursorScreenPos(ImVec2(left, middle - std::round(area.y / 2)));
-        if (ui::click_area("Отмена", area)) open_cancel_dialog(app);
+        if (ui::click_area("Отмена", area, {.name = "Отмена", .zone = Zone::NavCancel})) {
+            open_cancel_dialog(app);
+        }
         const bool hovered = ImGui::IsItemHovered();
         if (hovered) ui::pointing_hand();
         const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
@@ -212,10 +225,13 @@ void show_navigation_bar(WizardApp& app, ImVec2 min, ImVec2 size, const WizardAc
     if (shows_busy_label(app.page)) {
         ui::paint_text(painter, ImVec2(right, middle), ui::Anchor::RightCenter, "…",
                        ui::BODY_TEXT_SIZE, ui::col(COLOR_MUTED));
+        const ImVec2 busy = ui::text_size("…", ui::BODY_TEXT_SIZE);
+        ui::accessible_text("…", ImRect(ImVec2(right - busy.x, middle - busy.y * 0.5f),
+                                        ImVec2(right, middle + busy.y * 0.5f)));
     }
 
     const bool space_low = app.page == WizardPage::Options &&
-                           space_is_low(free_space_mb(app.folder_text), app.required_mb);
+                           space_is_low(shown_free_space_mb(app.folder_text), app.required_mb);
     float x = right;
     int index = 0;
     for (const NavButton& button : nav_buttons(app, space_low)) {
@@ -227,7 +243,8 @@ void show_navigation_bar(WizardApp& app, ImVec2 min, ImVec2 size, const WizardAc
         x -= width;
         ImGui::SetCursorScreenPos(ImVec2(x, middle - std::round(height / 2)));
         ImGui::PushID(index++);
-        if (styled_button(std::string(button.label).c_str(), button.label, look, button.enabled)) {
+        const Zone zone = button.is_default ? Zone::NavPrimary : Zone::NavBack;
+        if (styled_button(std::string(button.label).c_str(), button.label, look, button.enabled, zone)) {
             run_nav_action(app, button.action, actions, commands);
         }
         ImGui::PopID();
@@ -265,7 +282,15 @@ void show_step_row(WizardPage page, int step) {
     ui::row_gap(8);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x,
                                      start.y + std::round((row_height - text_height) / 2)));
-    ui::label(STEP_LABELS[step], 12, label);
+    {
+        ui::UnlistedTexts step_label;
+        ui::label(STEP_LABELS[step], 12, label);
+    }
+    // The circle's look, put in words.
+    std::string_view spoken_state;
+    if (state == StepState::Current) spoken_state = "текущий шаг";
+    if (state == StepState::Done) spoken_state = "пройден";
+    ui::accessible_text(STEP_LABELS[step], ImRect(start, ImGui::GetItemRectMax()), spoken_state);
     ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + row_height + ImGui::GetStyle().ItemSpacing.y));
 }
 
@@ -302,7 +327,10 @@ void show_sidebar(WizardPage page, ImVec2 min, ImVec2 size) {
     const ButtonLook site{opaque(COLOR_TEXT), 12, opaque(COLOR_ACCENT), std::nullopt, ImVec2(0, 36), 18,
                           ImGui::GetContentRegionAvail().x};
     ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos());
-    if (styled_button("##site", PRODUCT_SITE_HOST, site, true)) open_product_site();
+    if (styled_button("##site", PRODUCT_SITE_HOST, site, true, std::nullopt, ControlRole::Link,
+                      PRODUCT_SITE_URL)) {
+        open_product_site();
+    }
     ui::gap(10);
     ImGui::EndChild();
 
@@ -351,15 +379,19 @@ void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
         if (!app.confirm_open) {
             ImGui::CloseCurrentPopup();
         } else {
-            ui::label("Прервать установку?", 16, COLOR_TEXT);
+            constexpr std::string_view TITLE = "Прервать установку?";
+            constexpr std::string_view QUESTION = "Вельмора Лаунчер не будет установлен. Вы уверены?";
+            ui::begin_dialog(TITLE, ImGui::GetCurrentWindow()->ID);
+            ui::label(TITLE, 16, COLOR_TEXT);
             ui::gap(8);
             ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(320));
             ImGui::PushFont(ui::font(12));
             ImGui::PushStyleColor(ImGuiCol_Text, ui::col(COLOR_MUTED));
-            ImGui::TextUnformatted("Вельмора Лаунчер не будет установлен. Вы уверены?");
+            ImGui::TextUnformatted(QUESTION.data(), QUESTION.data() + QUESTION.size());
             ImGui::PopStyleColor();
             ImGui::PopFont();
             ImGui::PopTextWrapPos();
+            ui::accessible_text(QUESTION, ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()));
             ui::gap(18);
             const ButtonLook keep{opaque(COLOR_BODY), 12, std::nullopt, opaque(COLOR_BORDER), ImVec2(160, 34), 18};
             if (styled_button("Продолжить установку", "Продолжить установку", keep, true)) {
@@ -368,6 +400,8 @@ void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
             ui::row_gap(8);
             const ButtonLook abort{opaque(COLOR_TEXT), 12, opaque(COLOR_DANGER), std::nullopt, ImVec2(110, 34), 18};
             if (styled_button("Отменить", "Отменить", abort, true)) abort_installation(app, commands);
+            ImGuiWindow* dialog = ImGui::GetCurrentWindow();
+            ui::end_dialog(ImRect(dialog->Pos, dialog->Pos + dialog->Size));
         }
         ImGui::EndPopup();
     }
@@ -393,6 +427,7 @@ FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions&
     if (input.close_requested) handle_close_request(app, commands);
     if (input.escape_pressed) handle_escape(app, commands);
     apply_worker_messages(app);
+    begin_control_frame({static_cast<int>(app.page), app.confirm_open});
     ui::register_image_bytes(ui::FAVICON_URI, favicon_png());
     apply_theme(ImGui::GetStyle(), ui::scale());
 
@@ -408,16 +443,28 @@ FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions&
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoScrollWithMouse);
-    if (!app.native_frame) show_title_bar(app, ImVec2(display.x, title_height), commands);
+    // Behind the dialog nothing reacts, for the keyboard and screen readers too.
+    ui::set_blocked(app.confirm_open);
+    if (!app.native_frame) {
+        ui::set_zone(Zone::TitleBar);
+        show_title_bar(app, ImVec2(display.x, title_height), commands);
+    }
+    ui::set_zone(Zone::NavPrimary);
     show_navigation_bar(app, ImVec2(0, display.y - nav_height), ImVec2(display.x, nav_height),
                         actions, commands);
+    ui::set_zone(Zone::Sidebar);
     show_sidebar(app.page, ImVec2(0, title_height), ImVec2(sidebar_width, middle_height));
+    ui::set_zone(Zone::Page);
     show_central_panel(app, ImVec2(sidebar_width, title_height),
                        ImVec2(std::max(display.x - sidebar_width, 1.0f), middle_height));
     ImGui::End();
 
     show_cancel_dialog(app, commands);
+    const bool focus_moved = end_control_frame({static_cast<int>(app.page), app.confirm_open},
+                                               page_heading(app.page), is_result_page(app.page));
     if (app.page == WizardPage::Installing) commands.repaint_after_ms = 60;
+    // A page the worker's message brought is drawn once; its focus shows in the next frame.
+    if (focus_moved) commands.repaint_after_ms = 0;
     return result;
 }
 

@@ -21,6 +21,8 @@ public:
     GlContext& operator=(const GlContext&) = delete;
 
     void swap_buffers();
+    // The opengl32.dll the context came from, for looking up GL functions.
+    HMODULE opengl32() const { return opengl32_; }
 
 private:
     GlContext() = default;

@@ -6,8 +6,8 @@
 
 #include "wizard/ui.h"
 
-#include <imgui_impl_opengl3_loader.h>
 
+#include "wizard/gl_functions.h"
 #include "wizard/images.h"
 
 namespace tamrik::ui {

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "wizard/flow.h"
+#include "wizard/keyboard_nav.h"
 #include "wizard/page_bodies.h"
 #include "wizard/page_logic.h"
 #include "wizard/page_widgets.h"
@@ -17,6 +19,8 @@ void show_progress_bar(float fraction) {
     page::center_next(width);
     ImGui::Dummy(ImVec2(width, px(6)));
     const ImRect bar(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    // Named by the page's heading, the bar has no label of its own.
+    ui::accessible_item(ControlRole::ProgressBar, INSTALLING_HEADING, progress_percent(fraction), bar);
     ImDrawList* painter = ImGui::GetWindowDrawList();
     painter->AddRectFilled(bar.Min, bar.Max, ui::col(COLOR_PROGRESS_TRACK), ui::pt(3));
     if (fraction <= 0.0f) return;
@@ -30,7 +34,7 @@ void show_progress_bar(float fraction) {
 
 void show_installing_page(const WizardApp& app) {
     ui::gap(60);
-    page::centered_label("Устанавливаю…", 20, ui::col(COLOR_TEXT));
+    page::centered_label(INSTALLING_HEADING, 20, ui::col(COLOR_TEXT));
     ui::gap(20);
     show_progress_bar(progress_fraction(app.progress_done, app.progress_total));
     ui::gap(12);

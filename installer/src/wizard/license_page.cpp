@@ -1,8 +1,13 @@
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "assets.h"
+#include "wizard/flow.h"
+#include "wizard/keyboard_nav.h"
 #include "wizard/page_bodies.h"
 #include "wizard/page_widgets.h"
+#include "wizard/text_column.h"
 
 namespace tamrik {
 
@@ -11,13 +16,72 @@ namespace {
 using page::px;
 
 constexpr std::string_view ACCEPT_LABEL = "Я прочитал и принимаю условия лицензии";
+constexpr float LICENSE_TEXT_SIZE = 11.0f;
+
+// The agreement's paragraphs laid out for one wrap width and font. Laid out
+// again only when either changes (a DPI or zoom change).
+struct LicenseColumn {
+    std::vector<std::string_view> paragraphs = split_paragraphs(license_text());
+    float wrap_width = -1.0f;
+    const ImFont* font = nullptr;
+    TextColumn column;
+
+    const TextColumn& layout(const ImFont* for_font, float width) {
+        if (for_font == font && width == wrap_width) return column;
+        std::vector<float> heights;
+        heights.reserve(paragraphs.size());
+        for (std::string_view paragraph : paragraphs) {
+            heights.push_back(ui::text_size(paragraph, LICENSE_TEXT_SIZE, width).y);
+        }
+        column = stack_paragraphs(heights);
+        font = for_font;
+        wrap_width = width;
+        return column;
+    }
+};
+
+// Draws only the paragraphs in view: the whole agreement as one text would
+// need more vertices than the toolkit's 16-bit indices can reach.
+void show_license_paragraphs(float wrap_width) {
+    static LicenseColumn license;
+    ImFont* font = ui::font(LICENSE_TEXT_SIZE);
+    const TextColumn& column = license.layout(font, wrap_width);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float scroll = ImGui::GetScrollY();
+    const ParagraphRange range = paragraphs_in_view(column, scroll, scroll + ImGui::GetWindowHeight());
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    const ImU32 color = ui::col(COLOR_BODY);
+    for (std::size_t i = range.first; i < range.last; ++i) {
+        const std::string_view paragraph = license.paragraphs[i];
+        painter->AddText(font, font->FontSize, ImVec2(origin.x, origin.y + column.tops[i]), color,
+                         paragraph.data(), paragraph.data() + paragraph.size(), wrap_width);
+    }
+    ImGui::Dummy(ImVec2(wrap_width, column.height));
+}
+
+// The scroll keys of the focused box, as in a read-only text field.
+void scroll_by_keys() {
+    static constexpr std::pair<ImGuiKey, ScrollKey> KEYS[] = {
+        {ImGuiKey_UpArrow, ScrollKey::LineUp},     {ImGuiKey_DownArrow, ScrollKey::LineDown},
+        {ImGuiKey_PageUp, ScrollKey::PageUp},      {ImGuiKey_PageDown, ScrollKey::PageDown},
+        {ImGuiKey_Home, ScrollKey::Home},          {ImGuiKey_End, ScrollKey::End},
+    };
+    for (const auto& [key, action] : KEYS) {
+        if (!ImGui::IsKeyPressedMap(key, true)) continue;
+        ImGui::SetScrollY(scroll_after_key(ImGui::GetScrollY(), ImGui::GetScrollMaxY(),
+                                           ui::font(LICENSE_TEXT_SIZE)->FontSize,
+                                           ImGui::GetWindowHeight(), action));
+    }
+}
 
 // The scrolling box with the whole agreement. Its height leaves room for the
-// acceptance row below, within 120..360 points.
+// acceptance row below, within 120..360 points. One control for the
+// keyboard: focused, it scrolls; Tab goes on to the next control.
 void show_license_box() {
     const float available = ImGui::GetContentRegionAvail().y / ui::scale();
     const float scroll_height = px(std::min(360.0f, std::max(120.0f, available - 56.0f - 24.0f)));
     const float margin = px(12);
+    const ImGuiID box_id = ImGui::GetID("##license-box");
 
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ui::col(COLOR_SURFACE));
     ImGui::PushStyleColor(ImGuiCol_Border, ui::col(COLOR_BORDER));
@@ -28,23 +92,23 @@ void show_license_box() {
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(2);
+    // A click on the text gives the box the focus, so the keys scroll it.
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseClicked(0)) {
+        ui::focus_by_pointer(box_id);
+    }
 
     const float inner_width = ImGui::GetContentRegionAvail().x;
     ImGui::BeginChild("##license-text", ImVec2(0, scroll_height), false,
                       ImGuiWindowFlags_NoBackground);
+    if (ui::has_focus(box_id)) scroll_by_keys();
     // The text stops short of the scroll bar; never narrower than 120 points.
-    const float wrap_width = std::max(inner_width - px(18), px(120));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap_width);
-    ImGui::PushFont(ui::font(11));
-    ImGui::PushStyleColor(ImGuiCol_Text, ui::col(COLOR_BODY));
-    const std::string_view text = license_text();
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopStyleColor();
-    ImGui::PopFont();
-    ImGui::PopTextWrapPos();
+    show_license_paragraphs(std::max(inner_width - px(18), px(120)));
+    ImGui::EndChild();
     ImGui::EndChild();
 
-    ImGui::EndChild();
+    ui::control({.role = ControlRole::EditableText, .name = LICENSE_HEADING, .value = license_text(),
+                 .read_only = true, .id = box_id});
+    ui::focus_frame(8);
 }
 
 }  // namespace
@@ -56,16 +120,17 @@ void show_license_check(bool& license_accepted) {
     const float row_height = std::max(box_size.y, label_size.y);
 
     page::place_in_row(start, start.x, row_height, box_size.y);
-    const bool box_clicked = ui::click_area("##license-accept", box_size);
+    const bool box_clicked = ui::click_area(
+        "##license-accept", box_size,
+        {.role = ControlRole::CheckButton, .name = ACCEPT_LABEL, .checked = license_accepted});
     const ImRect box(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     page::paint_check_box(ImGui::GetWindowDrawList(), box, license_accepted, 5, 4, 1.8f);
 
     const float label_x = box.Max.x + ImGui::GetStyle().ItemSpacing.x + px(4);
     page::place_in_row(start, label_x, row_height, label_size.y);
-    // The label clicks like the box but is no second stop for the keyboard.
-    ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
+    // The label clicks like the box; it is part of the box's control, not one
+    // of its own.
     const bool label_clicked = ImGui::InvisibleButton("##license-accept-label", label_size);
-    ImGui::PopItemFlag();
     ui::paint_text(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ui::Anchor::LeftTop,
                    ACCEPT_LABEL, 13, ui::col(COLOR_TEXT));
 
@@ -75,7 +140,7 @@ void show_license_check(bool& license_accepted) {
 }
 
 void show_license_page(WizardApp& app) {
-    ui::label("Лицензионное соглашение", 20, COLOR_TEXT);
+    ui::label(LICENSE_HEADING, 20, COLOR_TEXT);
     ui::gap(4);
     ui::label("Прочитайте условия перед продолжением", 12, COLOR_MUTED);
     ui::gap(12);

@@ -5,6 +5,9 @@
 #include "engine/install_locations.h"
 #include "text.h"
 #include "wizard/folder_dialog.h"
+#include "wizard/flow.h"
+#include "wizard/free_space.h"
+#include "wizard/keyboard_nav.h"
 #include "wizard/page_bodies.h"
 #include "wizard/page_logic.h"
 #include "wizard/page_widgets.h"
@@ -19,6 +22,7 @@ using page::px;
 
 constexpr std::string_view BROWSE_LABEL = "Обзор…";
 constexpr std::string_view DESKTOP_LABEL = "Создать ярлык на рабочем столе";
+constexpr std::string_view FOLDER_LABEL = "Папка установки:";
 constexpr Rgb COLOR_LOW_SPACE{255, 156, 92};
 
 bool path_exists(const std::string& path) {
@@ -35,7 +39,7 @@ std::optional<std::string> current_folder() {
 
 // The browse button: surface fill, thin border, growing by a point under the pointer.
 bool browse_button(ImVec2 size) {
-    const bool clicked = ui::click_area("##browse", size);
+    const bool clicked = ui::click_area("##browse", size, {.role = ControlRole::PushButton, .name = BROWSE_LABEL});
     ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) rect.Expand(ui::pt(1));
     ui::pointing_hand_if_hovered();
@@ -78,12 +82,22 @@ void show_folder_row(std::string& folder_text) {
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, ui::col(COLOR_MUTED));
+    // The field's own focus frame would sit inside the box; the box gets one.
+    ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
     ImGui::PushFont(ui::font(ui::BODY_TEXT_SIZE));
     const std::string hint = default_install_dir(false);
+    const ImGuiID field = ImGui::GetID("##folder");
+    // Tab into the field starts editing it, as in any text field.
+    if (ui::take_focus_request(field)) ImGui::SetKeyboardFocusHere();
     ImGui::InputTextWithHint("##folder", hint.c_str(), &folder_text);
     ImGui::PopFont();
-    ImGui::PopStyleColor(4);
+    ImGui::PopStyleColor(5);
     ImGui::PopStyleVar(2);
+    ui::control({.role = ControlRole::EditableText, .name = FOLDER_LABEL, .value = folder_text});
+    // The focus frame goes round the whole box, not the bare text inside it.
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, ui::pt(6));
+    ImGui::RenderNavHighlight(ImRect(box_min, box_min + box_size), field);
+    ImGui::PopStyleVar();
 
     const float button_x = start.x + field_width + px(8);
     page::place_in_row(start, button_x, row_height, button_size.y);
@@ -94,25 +108,40 @@ void show_folder_row(std::string& folder_text) {
 }
 
 void show_space_line(const std::string& folder_text, std::uint64_t required_mb) {
-    const SpaceLine line = describe_space(required_mb, free_space_mb(folder_text));
-    ui::label(line.required, 11, COLOR_MUTED);
-    if (!line.free) return;
-    ImGui::SameLine();
-    ui::label("   •   ", 11, COLOR_MUTED);
-    ImGui::SameLine();
-    ui::label("Свободно: ", 11, COLOR_MUTED);
-    ImGui::SameLine();
-    ui::label(*line.free, 11, line.low ? COLOR_LOW_SPACE : COLOR_BODY);
-    if (line.low) {
-        ImGui::SameLine();
-        ui::label("  - маловато места", 11, COLOR_LOW_SPACE);
+    const SpaceLine line = describe_space(required_mb, shown_free_space_mb(folder_text));
+    // One text for screen readers: the row is read as one sentence.
+    std::string spoken = line.required;
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    {
+        ui::UnlistedTexts row;
+        ui::label(line.required, 11, COLOR_MUTED);
+        if (line.free) {
+            constexpr std::string_view BULLET = "   •   ";
+            constexpr std::string_view FREE = "Свободно: ";
+            constexpr std::string_view LOW = "  - маловато места";
+            ImGui::SameLine();
+            ui::label(BULLET, 11, COLOR_MUTED);
+            ImGui::SameLine();
+            ui::label(FREE, 11, COLOR_MUTED);
+            ImGui::SameLine();
+            ui::label(*line.free, 11, line.low ? COLOR_LOW_SPACE : COLOR_BODY);
+            spoken.append(BULLET).append(FREE).append(*line.free);
+            if (line.low) {
+                ImGui::SameLine();
+                ui::label(LOW, 11, COLOR_LOW_SPACE);
+                spoken.append(LOW);
+            }
+        }
     }
+    ui::accessible_text(spoken, ImRect(start, ImGui::GetItemRectMax()));
 }
 
 void show_desktop_check(bool& desktop_shortcut) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const ImVec2 box_size = px(18, 18);
-    const bool box_clicked = ui::click_area("##desktop-shortcut", box_size);
+    const bool box_clicked = ui::click_area(
+        "##desktop-shortcut", box_size,
+        {.role = ControlRole::CheckButton, .name = DESKTOP_LABEL, .checked = desktop_shortcut});
     const bool box_hovered = ImGui::IsItemHovered();
     const ImRect box(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     ImDrawList* painter = ImGui::GetWindowDrawList();
@@ -122,9 +151,7 @@ void show_desktop_check(bool& desktop_shortcut) {
     const ImVec2 label_min(box.Max.x + px(8), box.Min.y - px(1));
     const float label_width = std::max(start.x + ImGui::GetContentRegionAvail().x - label_min.x, 1.0f);
     ImGui::SetCursorScreenPos(label_min);
-    ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
     const bool label_clicked = ImGui::InvisibleButton("##desktop-shortcut-label", ImVec2(label_width, px(20)));
-    ImGui::PopItemFlag();
     const bool label_hovered = ImGui::IsItemHovered();
     ui::paint_text(painter, ImVec2(label_min.x, label_min.y + px(20) * 0.5f), ui::Anchor::LeftCenter,
                    DESKTOP_LABEL, 13, ui::col(COLOR_TEXT));
@@ -134,11 +161,11 @@ void show_desktop_check(bool& desktop_shortcut) {
 }
 
 void show_options_page(WizardApp& app) {
-    ui::label("Параметры установки", 20, COLOR_TEXT);
+    ui::label(OPTIONS_HEADING, 20, COLOR_TEXT);
     ui::gap(4);
     ui::label("Выберите папку для установки лаунчера", 12, COLOR_MUTED);
     ui::gap(20);
-    ui::label("Папка установки:", 12, COLOR_MUTED);
+    ui::label(FOLDER_LABEL, 12, COLOR_MUTED);
     ui::gap(6);
     show_folder_row(app.folder_text);
     ui::gap(10);

@@ -1,5 +1,7 @@
 #include "wizard/page_logic.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/install_locations.h"
@@ -142,6 +144,11 @@ float progress_fraction(std::uint64_t done, std::uint64_t total) {
 bool should_launch_on_finish(bool launch_after_finish,
                              const std::optional<std::string>& installed_dir) {
     return launch_after_finish && installed_dir.has_value();
+}
+
+std::string progress_percent(float fraction) {
+    const float clamped = std::clamp(fraction, 0.0f, 1.0f);
+    return std::to_string(static_cast<int>(std::floor(clamped * 100.0f + 1e-4f))) + "%";
 }
 
 }  // namespace tamrik

@@ -56,6 +56,9 @@ std::string status_text_for(const InstallEvent& event);
 // Share of the archive entries extracted; 0 while the total is unknown.
 float progress_fraction(std::uint64_t done, std::uint64_t total);
 
+// The progress as screen readers read it: whole percent, rounded down ("50%").
+std::string progress_percent(float fraction);
+
 // "Готово" starts the launcher only with the box checked and a folder reported.
 bool should_launch_on_finish(bool launch_after_finish,
                              const std::optional<std::string>& installed_dir);

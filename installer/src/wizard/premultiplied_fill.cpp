@@ -4,14 +4,15 @@
 // blend paints. Such shapes get their own draw commands with that blend.
 #include "wizard/ui.h"
 
-#include <imgui_impl_opengl3_loader.h>
+#include "wizard/gl_functions.h"
 
 namespace tamrik::ui {
 
 namespace {
 
 void use_premultiplied_blend(const ImDrawList*, const ImDrawCmd*) {
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The same factors for colour and alpha; OpenGL 1.1 has this call in both renderers.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "wizard/keyboard_nav.h"
+
 extern "C" {
 // The embedded font file (font_data.S).
 extern const unsigned char tamrik_font_noto_sans[];
@@ -96,6 +98,7 @@ void label(std::string_view text, float size, ImU32 color) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopStyleColor();
     ImGui::PopFont();
+    if (texts_listed()) accessible_text(text, ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()));
 }
 
 void label_wrapped(std::string_view text, float size, ImU32 color) {
@@ -106,6 +109,7 @@ void label_wrapped(std::string_view text, float size, ImU32 color) {
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     ImGui::PopFont();
+    if (texts_listed()) accessible_text(text, ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()));
 }
 
 void paint_text(ImDrawList* painter, ImVec2 pos, Anchor anchor, std::string_view text, float size,
@@ -147,10 +151,11 @@ void pointing_hand_if_hovered() {
 
 void pointing_hand() { ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); }
 
-bool click_area(const char* id, ImVec2 size) {
+bool click_area(const char* id, ImVec2 size, const ControlInfo& info) {
     const bool clicked = ImGui::InvisibleButton(id, size);
+    const bool pressed = control(info);
     focus_frame();
-    return clicked;
+    return clicked || pressed;
 }
 
 void focus_frame(float rounding) {

@@ -52,7 +52,8 @@ ImFont* font(float size);
 // Size in pixels of a text at `size` points; wrapped at `wrap_width` pixels when > 0.
 ImVec2 text_size(std::string_view text, float size, float wrap_width = 0.0f);
 
-// A text item in the layout, one line per line break of the text.
+// A text item in the layout, one line per line break of the text. Texts
+// drawn by label() are listed for screen readers (keyboard_nav.h).
 void label(std::string_view text, float size, ImU32 color);
 inline void label(std::string_view text, float size, Rgb color) { label(text, size, col(color)); }
 // A text item wrapped at the right edge of the available width.
@@ -97,10 +98,11 @@ void pointing_hand_if_hovered();
 // The pointing hand for this frame.
 void pointing_hand();
 
-// An invisible area of `size` pixels at the cursor that senses clicks, from
-// the mouse or from the keyboard (Tab to focus, Space or Enter to press). It
-// draws the keyboard focus frame while focused. True in the frame it is clicked.
-bool click_area(const char* id, ImVec2 size);
+struct ControlInfo;  // keyboard_nav.h
+// An invisible area of `size` pixels at the cursor that senses clicks, a
+// control as `info` describes it (keyboard_nav.h). It draws the keyboard focus
+// frame while focused. True in the frame it is clicked or pressed.
+bool click_area(const char* id, ImVec2 size, const ControlInfo& info);
 // The keyboard focus frame around the last item, for items painted by hand;
 // `rounding` in points follows the item's corners (the style's when negative).
 void focus_frame(float rounding = -1.0f);

@@ -1,6 +1,8 @@
 #include <string>
 
 #include "product.h"
+#include "wizard/flow.h"
+#include "wizard/keyboard_nav.h"
 #include "wizard/page_bodies.h"
 #include "wizard/page_widgets.h"
 
@@ -43,6 +45,7 @@ void show_version_badge() {
     ui::fill_premultiplied(painter, badge.Min, badge.Max, multiply(COLOR_ACCENT, 0.15f), ui::pt(12));
     ui::paint_text(painter, badge.Min + margin, ui::Anchor::LeftTop, text, 11,
                    ui::col(COLOR_ACCENT_LIGHT));
+    ui::accessible_text(text, badge);
 }
 
 }  // namespace
@@ -50,7 +53,7 @@ void show_version_badge() {
 void show_welcome_page(const WizardApp&) {
     show_logo_tile();
     ui::gap(18);
-    ui::label("Добро пожаловать", 24, COLOR_TEXT);
+    ui::label(WELCOME_HEADING, 24, COLOR_TEXT);
     ui::gap(4);
     show_product_row();
     ui::gap(12);

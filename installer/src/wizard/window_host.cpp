@@ -2,130 +2,49 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <deque>
-#include <optional>
 #include <utility>
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_opengl3_loader.h>
 #include <imgui_impl_win32.h>
 #include <spdlog/spdlog.h>
 
 #include "assets.h"
+#include "engine/install_locations.h"
 #include "logging.h"
 #include "system/win_error.h"
+#include "wizard/accessible_window.h"
 #include "wizard/app_creation.h"
 #include "wizard/frame.h"
-#include "wizard/gl_context.h"
-#include "wizard/images.h"
+#include "wizard/free_space.h"
+#include "wizard/gl_renderer.h"
 #include "wizard/keyboard_nav.h"
+#include "wizard/message_loop.h"
+#include "wizard/session_end.h"
 #include "wizard/ui.h"
+#include "wizard/window_dpi.h"
+#include "wizard/window_gdi.h"
 #include "wizard/window_icon.h"
+#include "wizard/window_input.h"
 #include "wizard/window_system.h"
 
-#ifndef GL_RENDERER
-#define GL_RENDERER 0x1F01
-#endif
-
+// Declared by the backend's header only as an example to copy (it would pull
+// <windows.h> into every user of that header).
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM, LPARAM);
 
 namespace tamrik {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr wchar_t WINDOW_CLASS[] = L"tamrik-installer-wizard";
 constexpr wchar_t WINDOW_TITLE[] = L"Вельмора - Установщик";
-// Input is drawn over a few frames: the frame that sees it, the one that shows
-// what it changed, and one for hover states that follow a page change.
-constexpr int FRAMES_PER_EVENT = 3;
+// Posted by the free-space probe's thread when the figure changed.
+constexpr UINT WM_FREE_SPACE_ANSWER = WM_APP + 1;
 
 DWORD window_style(bool native_frame) {
     // Fixed size: no sizing border and no maximize box in either mode.
     const DWORD common = WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     return native_frame ? (WS_OVERLAPPED | WS_CAPTION | common) : (WS_POPUP | common);
-}
-
-// Messages after which the window may look different.
-bool changes_picture(UINT message) {
-    switch (message) {
-        case WM_MOUSEMOVE: case WM_MOUSELEAVE: case WM_MOUSEWHEEL: case WM_MOUSEHWHEEL:
-        case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
-        case WM_XBUTTONDOWN: case WM_XBUTTONUP: case WM_XBUTTONDBLCLK:
-        case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR:
-        case WM_SETFOCUS: case WM_KILLFOCUS: case WM_ACTIVATE: case WM_SIZE: case WM_SHOWWINDOW:
-        case WM_PAINT: case WM_CLOSE: case WM_DPICHANGED: case WM_DISPLAYCHANGE:
-        case WM_CAPTURECHANGED: case WM_EXITSIZEMOVE:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// A button or key going down or up. The toolkit reads button and key states
-// once per frame, so a press and its release must not reach it in one frame.
-bool is_input_transition(UINT message) {
-    switch (message) {
-        case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
-        case WM_XBUTTONDOWN: case WM_XBUTTONUP: case WM_XBUTTONDBLCLK:
-        case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
-            return true;
-        default:
-            return false;
-    }
-}
-
-struct IconDeleter {
-    void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
-
-struct GdiObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-using GdiObject = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, GdiObjectDeleter>;
-
-IconHandle icon_from_pixels(const ui::RgbaImage& image) {
-    BITMAPV5HEADER header{};
-    header.bV5Size = sizeof header;
-    header.bV5Width = image.width;
-    header.bV5Height = -image.height;  // top-down rows
-    header.bV5Planes = 1;
-    header.bV5BitCount = 32;
-    header.bV5Compression = BI_BITFIELDS;
-    header.bV5RedMask = 0x00FF0000;
-    header.bV5GreenMask = 0x0000FF00;
-    header.bV5BlueMask = 0x000000FF;
-    header.bV5AlphaMask = 0xFF000000;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    GdiObject color(CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                     &bits, nullptr, 0));
-    ReleaseDC(nullptr, screen);
-    if (!color || bits == nullptr) return nullptr;
-    auto* target = static_cast<unsigned char*>(bits);
-    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
-        target[i + 0] = image.rgba[i + 2];
-        target[i + 1] = image.rgba[i + 1];
-        target[i + 2] = image.rgba[i + 0];
-        target[i + 3] = image.rgba[i + 3];
-    }
-    GdiObject mask(CreateBitmap(image.width, image.height, 1, 1, nullptr));
-    if (!mask) return nullptr;
-    ICONINFO info{};
-    info.fIcon = TRUE;
-    info.hbmMask = static_cast<HBITMAP>(mask.get());
-    info.hbmColor = static_cast<HBITMAP>(color.get());
-    return IconHandle(CreateIconIndirect(&info));
 }
 
 std::string window_failure(const char* what) {
@@ -143,31 +62,24 @@ struct WindowHost::State {
     IconHandle icon;
     GdiObject background;
     bool class_registered = false;
-    std::unique_ptr<GlContext> gl;
     bool imgui_created = false;
     bool win32_backend = false;
-    bool gl_backend = false;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<AccessibleWindow> accessible;  // screen readers' view of the frames
 
     WizardApp app;
     WizardActions actions;
     DWORD style = 0;
-    unsigned dpi = 96;
+    WindowDpi dpi;
     float zoom = 1.0f;
     bool fonts_dirty = true;
-    int frames_pending = FRAMES_PER_EVENT;
     bool quit = false;
-
     bool close_requested = false;
-    bool escape_pressed = false;
-    bool enter_down = false;
-    std::deque<int> focus_moves;
-    std::optional<Clock::time_point> repaint_at;
-
-    float dpi_scale() const { return static_cast<float>(dpi) / 96.0f; }
-
-    SIZE pixels(SizePt points) const {
-        return SIZE{std::lround(points.width * dpi_scale()), std::lround(points.height * dpi_scale())};
-    }
+    WizardKeys keys;
+    FrameSchedule schedule;
+    std::unique_ptr<FreeSpaceProbe> free_space;
+    ShutdownBlock shutdown_block;
+    std::uint64_t free_space_lookups_logged = 0;
 
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
@@ -191,20 +103,11 @@ LRESULT CALLBACK WindowHost::State::window_proc(HWND window, UINT message, WPARA
 }
 
 LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
-    if (changes_picture(message)) frames_pending = std::max(frames_pending, FRAMES_PER_EVENT);
-
-    // Tab is the wizard's own (keyboard_nav.h); the toolkit never sees it.
-    if ((message == WM_KEYDOWN || message == WM_KEYUP) && wparam == VK_TAB) {
-        if (message == WM_KEYDOWN) focus_moves.push_back(GetKeyState(VK_SHIFT) < 0 ? -1 : +1);
-        return 0;
+    if (changes_picture(message)) schedule.after_event();
+    if (accessible) {
+        if (const auto answer = accessible->handle(message, wparam, lparam)) return *answer;
     }
-    if (message == WM_CHAR && wparam == L'\t') return 0;
-    if (message == WM_KEYDOWN && wparam == VK_ESCAPE && (lparam & (1 << 30)) == 0) {
-        escape_pressed = true;
-    }
-    if ((message == WM_KEYDOWN || message == WM_KEYUP) && wparam == VK_RETURN) {
-        enter_down = message == WM_KEYDOWN;
-    }
+    if (keys.take(message, wparam, lparam)) return 0;
     if (imgui_created && win32_backend &&
         ImGui_ImplWin32_WndProcHandler(window, message, wparam, lparam)) {
         return 1;
@@ -226,31 +129,35 @@ LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         }
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-            const SIZE outer = outer_size_for_inner(pixels(WIZARD_MIN_INNER_SIZE), style, 0, dpi);
+            const SIZE outer = outer_size_for_inner(dpi.pixels(WIZARD_MIN_INNER_SIZE), style, 0, dpi.dpi);
             info->ptMinTrackSize = POINT{outer.cx, outer.cy};
             return 0;
         }
-        case WM_DPICHANGED: {
-            dpi = HIWORD(wparam);
-            fonts_dirty = true;
-            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-            SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                         suggested->right - suggested->left, suggested->bottom - suggested->top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-            logger_for("window")->debug("monitor DPI changed to {}", dpi);
+        case WM_QUERYENDSESSION:
+            return session_may_end(app) ? TRUE : FALSE;
+        case WM_ENDSESSION:
+            if (wparam != FALSE) finish_installation_before_session_end(app);
             return 0;
-        }
+        case WM_FREE_SPACE_ANSWER:
+            schedule.after_event();
+            return 0;
+        case WM_DPICHANGED:
+            apply_dpi_change(window, dpi, wparam, lparam);
+            fonts_dirty = true;
+            logger_for("window")->debug("monitor DPI changed to {}", dpi.dpi);
+            return 0;
         default:
             return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 
 bool WindowHost::State::rebuild_fonts() {
-    const float scale = dpi_scale() * zoom;
+    const float scale = dpi.scale() * zoom;
     ImGuiIO& io = ImGui::GetIO();
-    if (gl_backend) ImGui_ImplOpenGL3_DestroyFontsTexture();
     if (!ui::build_fonts(*io.Fonts, scale)) return false;
-    if (gl_backend) ImGui_ImplOpenGL3_CreateFontsTexture();
+    // The renderer's first upload happens when it starts; later atlases
+    // replace the texture of the one before.
+    if (renderer && !renderer->replace_font_texture()) return false;
     fonts_dirty = false;
     logger_for("gl")->debug("font atlas built for {:.3f} pixels per point ({}x{})", scale,
                             io.Fonts->TexWidth, io.Fonts->TexHeight);
@@ -260,28 +167,15 @@ bool WindowHost::State::rebuild_fonts() {
 FrameInput WindowHost::State::frame_input() {
     FrameInput input;
     input.close_requested = std::exchange(close_requested, false);
-    input.escape_pressed = std::exchange(escape_pressed, false);
+    input.escape_pressed = std::exchange(keys.escape_pressed, false);
     input.maximized = IsZoomed(window) != FALSE;
     // This window has no fullscreen state: nothing in it or in the system
     // puts a fixed-size window there.
     input.fullscreen = false;
-
-    const float scale = dpi_scale();
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT& m = monitor.rcMonitor;
-        input.monitor = SizePt{(m.right - m.left) / scale, (m.bottom - m.top) / scale};
-        RECT outer;
-        if (GetWindowRect(window, &outer)) {
-            input.outer = OuterRect{PointPt{(outer.left - m.left) / scale, (outer.top - m.top) / scale},
-                                    SizePt{(outer.right - outer.left) / scale,
-                                           (outer.bottom - outer.top) / scale}};
-        }
-    }
-    RECT client{};
-    GetClientRect(window, &client);
-    input.inner = SizePt{(client.right - client.left) / scale, (client.bottom - client.top) / scale};
+    const WindowGeometry geometry = window_geometry(window, dpi);
+    input.monitor = geometry.monitor;
+    input.outer = geometry.outer;
+    input.inner = geometry.inner;
     return input;
 }
 
@@ -291,29 +185,32 @@ void WindowHost::State::draw_frame() {
         logger_for("gl")->error("the font atlas could not be rebuilt");
         fonts_dirty = false;  // keep the previous atlas
     }
-    ImGui_ImplOpenGL3_NewFrame();
+    renderer->new_frame();
     ImGui_ImplWin32_NewFrame();
-    press_focused_with_enter(enter_down);
     ImGui::NewFrame();
-    if (!focus_moves.empty()) {
-        request_focus_move(focus_moves.front());
-        focus_moves.pop_front();
-        frames_pending = std::max(frames_pending, FRAMES_PER_EVENT);
+    if (!keys.focus_moves.empty()) {
+        request_focus_move(keys.focus_moves.front());
+        keys.focus_moves.pop_front();
+        schedule.after_event();
     }
 
     const FrameInput input = frame_input();
     const FrameResult result = update(app, input, actions);
-    note_focus_presence();
+    if (accessible) accessible->frame_drawn();
+    // While the free space is on screen, a slow frame keeps it current.
+    if (free_space->take_asked()) schedule.repaint_after(FREE_SPACE_REFRESH);
+    if (const auto lookups = free_space->lookups(); lookups != free_space_lookups_logged) {
+        free_space_lookups_logged = lookups;
+        logger_for("window")->debug("free space looked up {} times", lookups);
+    }
 
     ImGui::Render();
     RECT client{};
     GetClientRect(window, &client);
-    glViewport(0, 0, client.right - client.left, client.bottom - client.top);
-    glClearColor(COLOR_WINDOW.r / 255.0f, COLOR_WINDOW.g / 255.0f, COLOR_WINDOW.b / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    gl->swap_buffers();
+    renderer->present(ImGui::GetDrawData(), SIZE{client.right - client.left, client.bottom - client.top},
+                      COLOR_WINDOW);
 
+    shutdown_block.follow(window, app.page);
     carry_out(result, input.close_requested);
 }
 
@@ -322,7 +219,7 @@ void WindowHost::State::carry_out(const FrameResult& result, bool close_request)
     if (result.zoom && std::fabs(*result.zoom - zoom) > 1e-4f) {
         zoom = *result.zoom;
         fonts_dirty = true;
-        frames_pending = std::max(frames_pending, FRAMES_PER_EVENT);
+        schedule.after_event();
     }
     if (result.zoom) {
         logger_for("window")->debug("fitted to the monitor with zoom {:.3f}", zoom);
@@ -333,24 +230,14 @@ void WindowHost::State::carry_out(const FrameResult& result, bool close_request)
     }
     if (commands.leave_maximized) ShowWindow(window, SW_RESTORE);
     if (commands.inner_size) {
-        const SIZE outer = outer_size_for_inner(pixels(*commands.inner_size), style, 0, dpi);
+        const SIZE outer = outer_size_for_inner(dpi.pixels(*commands.inner_size), style, 0, dpi.dpi);
         SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (commands.outer_position) {
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
-            SetWindowPos(window, nullptr,
-                         monitor.rcMonitor.left + std::lround(commands.outer_position->x * dpi_scale()),
-                         monitor.rcMonitor.top + std::lround(commands.outer_position->y * dpi_scale()),
-                         0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-    }
+    if (commands.outer_position) move_on_monitor(window, *commands.outer_position, dpi);
     if (commands.minimize) ShowWindow(window, SW_MINIMIZE);
     if (commands.repaint_after_ms) {
-        const auto at = Clock::now() + std::chrono::milliseconds(*commands.repaint_after_ms);
-        if (!repaint_at || at < *repaint_at) repaint_at = at;
+        schedule.repaint_after(std::chrono::milliseconds(*commands.repaint_after_ms));
     }
     if (commands.start_drag) {
         // The system moves the window until the button is released; that
@@ -358,7 +245,7 @@ void WindowHost::State::carry_out(const FrameResult& result, bool close_request)
         ReleaseCapture();
         SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
         ImGui::GetIO().MouseDown[0] = false;
-        frames_pending = std::max(frames_pending, FRAMES_PER_EVENT);
+        schedule.after_event();
     }
     if (close_request) {
         if (commands.cancel_close) {
@@ -372,11 +259,9 @@ void WindowHost::State::carry_out(const FrameResult& result, bool close_request)
 }
 
 void WindowHost::State::teardown() {
-    if (gl_backend) {
-        ui::release_images();
-        ImGui_ImplOpenGL3_Shutdown();
-        gl_backend = false;
-    }
+    set_free_space_probe(nullptr);
+    free_space.reset();
+    renderer.reset();
     if (win32_backend) {
         ImGui_ImplWin32_Shutdown();
         win32_backend = false;
@@ -385,11 +270,11 @@ void WindowHost::State::teardown() {
         ImGui::DestroyContext();
         imgui_created = false;
     }
-    gl.reset();
     if (window != nullptr) {
         HWND closing = std::exchange(window, nullptr);
         DestroyWindow(closing);
     }
+    accessible.reset();
     if (class_registered) {
         UnregisterClassW(WINDOW_CLASS, GetModuleHandleW(nullptr));
         class_registered = false;
@@ -409,7 +294,7 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
         s.icon = icon_from_pixels(*pixels);
     }
     if (!s.icon) logger_for("window")->warn("the window icon could not be decoded");
-    s.background.reset(CreateSolidBrush(RGB(COLOR_WINDOW.r, COLOR_WINDOW.g, COLOR_WINDOW.b)));
+    s.background = solid_brush(COLOR_WINDOW);
 
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
@@ -427,24 +312,19 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     s.class_registered = true;
 
     s.style = window_style(native_frame);
-    s.dpi = system_dpi();
-    const SIZE outer = outer_size_for_inner(s.pixels(WIZARD_INNER_SIZE), s.style, 0, s.dpi);
+    s.dpi.dpi = system_dpi();
+    const SIZE outer = outer_size_for_inner(s.dpi.pixels(WIZARD_INNER_SIZE), s.style, 0, s.dpi.dpi);
     CreateWindowExW(0, WINDOW_CLASS, WINDOW_TITLE, s.style, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
                     outer.cy, nullptr, nullptr, instance, &s);
     if (s.window == nullptr) return std::unexpected(window_failure("cannot create the window"));
 
     // The monitor the window landed on decides its size in pixels.
-    if (const unsigned dpi = window_dpi(s.window); dpi != s.dpi) {
-        s.dpi = dpi;
-        const SIZE sized = outer_size_for_inner(s.pixels(WIZARD_INNER_SIZE), s.style, 0, s.dpi);
+    if (const unsigned dpi = window_dpi(s.window); dpi != s.dpi.dpi) {
+        s.dpi.dpi = dpi;
+        const SIZE sized = outer_size_for_inner(s.dpi.pixels(WIZARD_INNER_SIZE), s.style, 0, dpi);
         SetWindowPos(s.window, nullptr, 0, 0, sized.cx, sized.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-
-    s.dc = GetDC(s.window);
-    auto gl = GlContext::create(s.dc);
-    if (!gl) return std::unexpected("gl: " + gl.error());
-    s.gl = std::move(*gl);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -452,31 +332,34 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing is written beside the program
     io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     io.ConfigInputTextCursorBlink = false;  // a blinking caret would need frames while idle
-    if (!ImGui_ImplWin32_Init(s.window)) return std::unexpected(std::string("window: the toolkit's window backend failed"));
+
+    if (!ImGui_ImplWin32_Init(s.window)) {
+        return std::unexpected(std::string("window: the toolkit's window backend failed"));
+    }
     s.win32_backend = true;
-    io.KeyMap[ImGuiKey_Tab] = -1;  // Tab is handled by keyboard_nav
-    if (!ImGui_ImplOpenGL3_Init()) {
-        return std::unexpected(std::string("gl: the toolkit's OpenGL renderer failed to start"));
-    }
-    s.gl_backend = true;
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    logger_for("gl")->info("OpenGL {} on {}", version != nullptr ? version : "?",
-                           renderer != nullptr ? renderer : "?");
+    configure_keyboard(io);  // Tab, Enter and the focus are keyboard_nav's
+    // The atlas first: the renderer uploads it once as it starts.
     if (!s.rebuild_fonts()) return std::unexpected(std::string("gl: the embedded font cannot be read"));
-    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) {
-        return std::unexpected(std::string("gl: the toolkit's shaders failed to build"));
-    }
+    s.dc = GetDC(s.window);
+    auto renderer = GlRenderer::start(s.dc, gl_backend_choice_from_environment());
+    if (!renderer) return std::unexpected("gl: " + renderer.error());
+    s.renderer = std::move(*renderer);
+
+    const HWND window = s.window;
+    s.free_space = std::make_unique<FreeSpaceProbe>(
+        [](const std::string& root) { return free_space_mb(root); },
+        [window] { PostMessageW(window, WM_FREE_SPACE_ANSWER, 0, 0); });
+    set_free_space_probe(s.free_space.get());
 
     s.app = create_wizard_app(s.window, is_windows_11);
+    s.accessible = std::make_unique<AccessibleWindow>(s.window);
     ShowWindow(s.window, SW_SHOWNORMAL);
     // A program the user just started owns the foreground; asking for it
     // also gives the keyboard to the window where no window manager does.
     SetForegroundWindow(s.window);
     UpdateWindow(s.window);
-    logger_for("window")->info("wizard window opened at {} DPI with the {}", s.dpi,
+    logger_for("window")->info("wizard window opened at {} DPI with the {}", s.dpi.dpi,
                                native_frame ? "system frame" : "wizard's own title bar");
     return host;
 }
@@ -487,36 +370,7 @@ WindowHost::~WindowHost() {
 
 void WindowHost::run() {
     State& s = *state_;
-    while (!s.quit) {
-        if (s.frames_pending <= 0) {
-            // Sleep until a message arrives or the repaint timer is due.
-            DWORD timeout = INFINITE;
-            if (s.repaint_at) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*s.repaint_at - Clock::now());
-                timeout = static_cast<DWORD>(std::max<long long>(left.count(), 0));
-            }
-            MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        }
-        MSG message;
-        while (!s.quit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                s.quit = true;
-                break;
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-            if (is_input_transition(message.message)) break;
-        }
-        if (s.quit) break;
-        if (s.repaint_at && Clock::now() >= *s.repaint_at) {
-            s.repaint_at.reset();
-            s.frames_pending = std::max(s.frames_pending, 1);
-        }
-        if (s.frames_pending > 0) {
-            --s.frames_pending;
-            s.draw_frame();
-        }
-    }
+    run_message_loop(s.schedule, s.quit, [&s] { s.draw_frame(); });
     logger_for("window")->info("wizard window closed");
 }
 

@@ -1,10 +1,12 @@
 #include "wizard/wizard_entry.h"
 
+#include <windows.h>
+
 #include <string>
 
-#include "std_output.h"
 #include "system/os_version.h"
 #include "wizard/frame.h"
+#include "wizard/start_failure.h"
 #include "wizard/window_host.h"
 #include "wizard/window_system.h"
 
@@ -16,9 +18,12 @@ int run_wizard_with(bool is_windows_11, const WizardActions& actions) {
     // The manifest asks for this too; set here as well so the window is never
     // stretched by the system whatever the manifest says.
     enable_per_monitor_dpi_awareness();
+    // A drive without a disk (an empty card reader) fails its call instead of
+    // raising the system's "no disk" box over the wizard.
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS);
     auto host = WindowHost::open(is_windows_11, actions);
     if (!host) {
-        write_stderr("error: GUI wizard failed: " + host.error() + "\n");
+        report_start_failure(host.error());
         return 2;
     }
     (*host)->run();

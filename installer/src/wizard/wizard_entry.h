@@ -1,7 +1,8 @@
 #pragma once
 // Opens the setup wizard's window and runs its event loop until it closes.
 // Exit code 0 when the window closed, 2 when it could not be started (then
-// "error: GUI wizard failed: <layer>: <reason>" is on standard error).
+// "error: GUI wizard failed: <layer>: <reason>" is on standard error and in a
+// message box).
 
 namespace tamrik {
 

@@ -1,0 +1,554 @@
+// The wizard as a screen reader meets it: from another process, through
+// Microsoft Active Accessibility. The test reads the window's tree on every
+// page (roles, names, values, states) against tables, drives whole
+// installations by default actions alone, and listens to the window's events
+// out of context. Runs the GUI tests' driven wizard (a stand-in installation
+// that waits for a file) where a page must stay long enough to be read, and
+// the installer itself in the sandbox for a real installation.
+#include <windows.h>
+
+#include <oleacc.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assets.h"
+#include "install_sandbox.h"
+#include "system/com.h"
+#include "text.h"
+#include "wizard_run.h"
+
+namespace tamrik {
+namespace {
+
+using namespace install_test;
+using Lines = std::vector<std::string>;
+
+constexpr wchar_t WINDOW_CLASS[] = L"tamrik-installer-wizard";
+
+// --- Events, heard out of context -------------------------------------------
+
+struct HeardEvent {
+    DWORD event;
+    LONG object;
+    LONG child;
+};
+std::vector<HeardEvent> g_heard;
+HWND g_watched = nullptr;
+
+void CALLBACK on_event(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (window == g_watched && object == OBJID_CLIENT) g_heard.push_back({event, object, child});
+}
+
+// Runs the test thread's messages (the event hook's calls come through them)
+// until `done` holds or the time is up.
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+// --- The tree -----------------------------------------------------------------
+
+std::string bstr_text(BSTR text) {
+    std::string result = text != nullptr ? to_utf8(std::wstring_view(text, SysStringLen(text))) : "";
+    SysFreeString(text);
+    return result;
+}
+
+VARIANT child_variant(long child) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = child;
+    return v;
+}
+
+std::string role_word(long role) {
+    switch (role) {
+        case ROLE_SYSTEM_PUSHBUTTON: return "push button";
+        case ROLE_SYSTEM_CHECKBUTTON: return "check button";
+        case ROLE_SYSTEM_TEXT: return "text";
+        case ROLE_SYSTEM_STATICTEXT: return "static text";
+        case ROLE_SYSTEM_PROGRESSBAR: return "progress bar";
+        case ROLE_SYSTEM_LINK: return "link";
+        case ROLE_SYSTEM_DIALOG: return "dialog";
+        case ROLE_SYSTEM_CLIENT: return "client";
+        default: return "role " + std::to_string(role);
+    }
+}
+
+std::string state_words(long state) {
+    static const std::pair<long, const char*> WORDS[] = {
+        {STATE_SYSTEM_FOCUSABLE, "focusable"}, {STATE_SYSTEM_FOCUSED, "focused"},
+        {STATE_SYSTEM_CHECKED, "checked"},     {STATE_SYSTEM_UNAVAILABLE, "unavailable"},
+        {STATE_SYSTEM_READONLY, "read-only"},  {STATE_SYSTEM_LINKED, "linked"},
+        {STATE_SYSTEM_OFFSCREEN, "offscreen"},
+    };
+    std::string words;
+    for (const auto& [flag, word] : WORDS) {
+        if (state & flag) words += (words.empty() ? "" : " ") + std::string(word);
+    }
+    return "[" + words + "]";
+}
+
+// What a reader asks of one object or simple element.
+struct Element {
+    IAccessible* object;
+    long child;
+    std::string role, name, value, states, action;
+    RECT location{};
+};
+
+Element read_element(IAccessible* object, long child) {
+    Element element{object, child, {}, {}, {}, {}, {}, {}};
+    const VARIANT id = child_variant(child);
+    VARIANT v;
+    VariantInit(&v);
+    if (object->get_accRole(id, &v) == S_OK && v.vt == VT_I4) element.role = role_word(v.lVal);
+    BSTR text = nullptr;
+    if (object->get_accName(id, &text) == S_OK) element.name = bstr_text(text);
+    text = nullptr;
+    if (object->get_accValue(id, &text) == S_OK) element.value = bstr_text(text);
+    VariantInit(&v);
+    if (object->get_accState(id, &v) == S_OK && v.vt == VT_I4) element.states = state_words(v.lVal);
+    text = nullptr;
+    if (object->get_accDefaultAction(id, &text) == S_OK) element.action = bstr_text(text);
+    long left = 0, top = 0, width = 0, height = 0;
+    if (object->accLocation(&left, &top, &width, &height, id) == S_OK) {
+        element.location = RECT{left, top, left + width, top + height};
+    }
+    return element;
+}
+
+// One line per element: role "name" = "value" [states]. The license box's
+// value is the whole agreement.
+std::string line_of(const Element& element) {
+    std::string value = element.value;
+    if (value == license_text()) value = "<LICENSE_TEXT>";
+    if (value.size() > 200) value = "<" + std::to_string(value.size()) + " other bytes>";
+    return element.role + " \"" + element.name + "\" = \"" + value + "\" " + element.states;
+}
+
+// Figures that change from machine to machine.
+std::string without_figures(std::string line) {
+    line = std::regex_replace(line, std::regex("Требуется: ~[0-9]+ МБ"), "Требуется: ~N МБ");
+    return std::regex_replace(line, std::regex("Свободно: [0-9.]+ (МБ|ГБ)"), "Свободно: F");
+}
+
+class Reader {
+public:
+    explicit Reader(HWND window) : window_(window) {
+        const HRESULT hr = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                                      __uuidof(IAccessible), client_.put_void());
+        EXPECT_EQ(hr, S_OK) << "AccessibleObjectFromWindow";
+    }
+
+    bool ok() const { return static_cast<bool>(client_); }
+    IAccessible* client() const { return client_.get(); }
+
+    std::string page() const { return read_element(client_.get(), CHILDID_SELF).name; }
+
+    // Every element of the tree, the dialog's children indented under it.
+    std::vector<Element> elements() const {
+        std::vector<Element> found;
+        collect(client_.get(), found, 0);
+        return found;
+    }
+
+    Lines lines() const {
+        Lines result;
+        for (const Element& element : elements()) {
+            result.push_back(std::string(element.child < 0 ? "  " : "") + without_figures(line_of(element)));
+        }
+        return result;
+    }
+
+    // The element with this role and name; fails the test when there is none.
+    std::optional<Element> find(const std::string& role, const std::string& name) const {
+        for (const Element& element : elements()) {
+            if (element.role == role && element.name == name) return element;
+        }
+        ADD_FAILURE() << "no " << role << " \"" << name << "\" on page " << page();
+        return std::nullopt;
+    }
+
+    void press(const std::string& role, const std::string& name) const {
+        const auto element = find(role, name);
+        if (!element) return;
+        EXPECT_EQ(element->object->accDoDefaultAction(child_variant(std::abs(element->child))), S_OK)
+            << "accDoDefaultAction on " << name;
+    }
+
+    bool wait_for_page(const std::string& name) const {
+        return pump_until([&] { return page() == name; });
+    }
+
+private:
+    // Children of the dialog object are given negative ids here, to tell
+    // them from the window's own.
+    void collect(IAccessible* object, std::vector<Element>& found, int depth) const {
+        long count = 0;
+        if (object->get_accChildCount(&count) != S_OK || count <= 0) return;
+        std::vector<VARIANT> children(static_cast<std::size_t>(count));
+        long obtained = 0;
+        if (AccessibleChildren(object, 0, count, children.data(), &obtained) != S_OK) return;
+        for (long i = 0; i < obtained; ++i) {
+            VARIANT& child = children[static_cast<std::size_t>(i)];
+            if (child.vt == VT_I4) {
+                Element element = read_element(object, child.lVal);
+                if (depth > 0) element.child = -element.child;
+                found.push_back(element);
+            } else if (child.vt == VT_DISPATCH && child.pdispVal != nullptr) {
+                IAccessible* inner = nullptr;
+                if (child.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&inner)) == S_OK) {
+                    found.push_back(read_element(inner, CHILDID_SELF));
+                    collect(inner, found, depth + 1);
+                    dialogs_.emplace_back(inner);
+                }
+            }
+            VariantClear(&child);
+        }
+    }
+
+    struct Released {
+        explicit Released(IAccessible* p) : p(p) {}
+        Released(Released&& other) noexcept : p(std::exchange(other.p, nullptr)) {}
+        ~Released() {
+            if (p) p->Release();
+        }
+        IAccessible* p;
+    };
+
+    HWND window_;
+    ComPtr<IAccessible> client_;
+    mutable std::vector<Released> dialogs_;
+};
+
+// --- Expected trees -------------------------------------------------------------
+
+Lines sidebar(int current) {
+    static const char* STEPS[] = {"Добро пожаловать", "Лицензия", "Параметры", "Установка", "Готово"};
+    Lines lines = {R"(static text "Вельмора" = "" [])", R"(static text "Лаунчер" = "" [])",
+                   R"(static text "v1.0.5" = "" [])"};
+    for (int step = 0; step < 5; ++step) {
+        const char* state = step < current ? "пройден" : step == current ? "текущий шаг" : "";
+        lines.push_back(std::string("static text \"") + STEPS[step] + "\" = \"" + state + "\" []");
+    }
+    lines.push_back(R"(link "velmora.orlend.studio" = "https://velmora.orlend.studio" [focusable linked])");
+    return lines;
+}
+
+Lines join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Behind the dialog every entry of the window is unavailable and nothing of
+// it takes the focus.
+Lines behind_dialog(const Lines& page) {
+    Lines lines;
+    for (std::string line : page) {
+        line = std::regex_replace(line, std::regex(" ?focused"), "");
+        line = std::regex_replace(line, std::regex(" ?focusable"), "");
+        line = std::regex_replace(line, std::regex(" ?unavailable"), "");
+        line = std::regex_replace(line, std::regex("\\[ "), "[");
+        const auto open = line.rfind('[');
+        line.insert(open + 1, line[open + 1] == ']' ? "unavailable" : "unavailable ");
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const Lines WELCOME = join({
+    {R"(static text "Добро пожаловать" = "" [])", R"(static text "в установщик " = "" [])",
+     R"(static text "Вельмора Лаунчер" = "" [])",
+     "static text \"Нажмите «Далее», чтобы начать установку.\nПроцесс займёт меньше минуты.\" = \"\" []",
+     R"(static text "Версия 1.0.5" = "" [])",
+     R"(push button "Далее  »" = "" [focusable focused])",
+     R"(push button "Отмена" = "" [focusable])"},
+    sidebar(0)});
+
+const Lines DIALOG = {
+    R"(dialog "Прервать установку?" = "" [])",
+    R"(  static text "Прервать установку?" = "" [])",
+    R"(  static text "Вельмора Лаунчер не будет установлен. Вы уверены?" = "" [])",
+    R"(  push button "Продолжить установку" = "" [focusable focused])",
+    R"(  push button "Отменить" = "" [focusable])",
+};
+
+// The primary button waits for the box: the license box has the focus.
+const Lines LICENSE = join({
+    {R"(static text "Лицензионное соглашение" = "" [])",
+     R"(static text "Прочитайте условия перед продолжением" = "" [])",
+     R"(text "Лицензионное соглашение" = "<LICENSE_TEXT>" [focusable focused read-only])",
+     R"(check button "Я прочитал и принимаю условия лицензии" = "" [focusable])",
+     R"(push button "«  Назад" = "" [focusable])", R"(push button "Далее  »" = "" [unavailable])",
+     R"(push button "Отмена" = "" [focusable])"},
+    sidebar(1)});
+
+const Lines OPTIONS = join({
+    {R"(static text "Параметры установки" = "" [])",
+     R"(static text "Выберите папку для установки лаунчера" = "" [])",
+     R"(static text "Папка установки:" = "" [])",
+     R"(text "Папка установки:" = "C:\Games\Tamrik Launcher" [focusable])",
+     R"(push button "Обзор…" = "" [focusable])",
+     R"(static text "Требуется: ~N МБ   •   Свободно: F" = "" [])",
+     R"(static text "Дополнительные параметры" = "" [])",
+     R"(check button "Создать ярлык на рабочем столе" = "" [focusable checked])",
+     R"(push button "«  Назад" = "" [focusable])",
+     R"(push button "Установить" = "" [focusable focused])",
+     R"(push button "Отмена" = "" [focusable])"},
+    sidebar(2)});
+
+const Lines INSTALLING = join({
+    {R"(static text "Устанавливаю…" = "" [])", R"(progress bar "Устанавливаю…" = "50%" [])",
+     R"(static text "Распаковка файлов: 1 из 2" = "" [])", R"(static text "…" = "" [])"},
+    sidebar(3)});
+
+const Lines FINISHED = join({
+    {R"(static text "Установка завершена!" = "" [])",
+     R"(static text "Вельмора Лаунчер успешно установлен." = "" [])",
+     R"(static text "Путь: C:\Games\Tamrik Launcher" = "" [])",
+     R"(check button "Запустить Вельмора Лаунчер" = "" [focusable checked])",
+     R"(push button "Готово" = "" [focusable focused])"},
+    sidebar(4)});
+
+const Lines FAILED = join({
+    {R"(static text "Установка не удалась" = "" [])",
+     "static text \"payload: SHA-256 mismatch: expected " + std::string(64, '0') + ", got " +
+         std::string(64, 'f') + "\" = \"\" []",
+     R"(push button "«  Изменить" = "" [focusable])", R"(push button "Закрыть" = "" [focusable focused])"},
+    sidebar(4)});
+
+// --- Harness -----------------------------------------------------------------------
+
+std::optional<std::string> unusable_reason() {
+    if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) return "no X display";
+    return std::nullopt;
+}
+
+class WizardAccessibilityE2eTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const auto reason = unusable_reason()) GTEST_SKIP() << *reason;
+        apartment_.emplace(*ComApartment::enter_single_threaded());
+        g_heard.clear();
+        g_watched = nullptr;
+    }
+    void TearDown() override {
+        if (hook_ != nullptr) UnhookWinEvent(hook_);
+        hook_ = nullptr;
+    }
+
+    // The wizard's window once it has drawn a page; listened to from then on.
+    HWND find_window() {
+        HWND window = nullptr;
+        pump_until([&] {
+            window = FindWindowW(WINDOW_CLASS, nullptr);
+            return window != nullptr;
+        }, std::chrono::seconds(60));
+        if (window == nullptr) return nullptr;
+        g_watched = window;
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        hook_ = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &on_event, process, 0, WINEVENT_OUTOFCONTEXT);
+        EXPECT_NE(hook_, nullptr);
+        return window;
+    }
+
+    bool heard(DWORD event, LONG child) const {
+        for (const HeardEvent& e : g_heard) {
+            if (e.event == event && e.child == child) return true;
+        }
+        return false;
+    }
+
+    // The object a focus event names is the focused control.
+    void expect_focus_event_on(HWND window, const std::string& name) {
+        const bool seen = pump_until([&] {
+            for (const HeardEvent& e : g_heard) {
+                if (e.event != EVENT_OBJECT_FOCUS) continue;
+                IAccessible* object = nullptr;
+                VARIANT child;
+                VariantInit(&child);
+                if (AccessibleObjectFromEvent(window, e.object, e.child, &object, &child) != S_OK) continue;
+                const Element element = read_element(object, child.lVal);
+                object->Release();
+                if (element.name == name) return true;
+            }
+            return false;
+        });
+        EXPECT_TRUE(seen) << "no focus event naming \"" << name << "\"";
+    }
+
+    std::optional<ComApartment> apartment_;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+std::string release_file_path() {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    return to_utf8(folder) + "tamrik-a11y-release-" + std::to_string(GetCurrentProcessId());
+}
+
+TEST_F(WizardAccessibilityE2eTests, EveryPageReadsAsItsTableSaysAndDefaultActionsWalkToTheEnd) {
+    InstallSandbox box;
+    const std::string release = release_file_path();
+    DeleteFileW(to_wide(release).c_str());
+    test::ProcessOptions options = box.options();
+    options.timeout_ms = 180000;
+    WizardProcess wizard(test::bin_dir() + "wizard_gui_driven.exe",
+                         {"--install-result=finished", "--release-file=" + release}, options);
+    HWND window = find_window();
+    ASSERT_NE(window, nullptr) << "no wizard window";
+    Reader reader(window);
+    ASSERT_TRUE(reader.ok());
+
+    ASSERT_TRUE(pump_until([&] { return reader.lines() == WELCOME; })) << testing::PrintToString(reader.lines());
+
+    // The cancel dialog: a dialog object with children of its own; behind it
+    // nothing is available. Its first button has the focus.
+    g_heard.clear();
+    reader.press("push button", "Отмена");
+    // The dialog's object is the window's first child, the one in front.
+    const Lines expected_dialog = join({DIALOG, behind_dialog(WELCOME)});
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == expected_dialog; }))
+        << testing::PrintToString(reader.lines());
+    EXPECT_TRUE(pump_until([&] { return heard(EVENT_SYSTEM_DIALOGSTART, 1); })) << "no dialog start event";
+    expect_focus_event_on(window, "Продолжить установку");
+    reader.press("push button", "Продолжить установку");
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == WELCOME; })) << testing::PrintToString(reader.lines());
+    EXPECT_TRUE(pump_until([&] { return heard(EVENT_SYSTEM_DIALOGEND, CHILDID_SELF); }));
+
+    // A page change renames the client and moves the focus.
+    g_heard.clear();
+    reader.press("push button", "Далее  »");
+    ASSERT_TRUE(reader.wait_for_page("Лицензионное соглашение"));
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == LICENSE; }))
+        << testing::PrintToString(reader.lines());
+    EXPECT_TRUE(pump_until([&] { return heard(EVENT_OBJECT_NAMECHANGE, CHILDID_SELF); }));
+    expect_focus_event_on(window, "Лицензионное соглашение");
+    // The disabled button has no default action.
+    const auto next = reader.find("push button", "Далее  »");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->action, "");
+    EXPECT_EQ(next->object->accDoDefaultAction(child_variant(next->child)), DISP_E_MEMBERNOTFOUND);
+
+    g_heard.clear();
+    const auto accept = reader.find("check button", "Я прочитал и принимаю условия лицензии");
+    ASSERT_TRUE(accept);
+    EXPECT_EQ(accept->action, "Установить флажок");
+    reader.press("check button", "Я прочитал и принимаю условия лицензии");
+    // Checked by assistive technology, the box does not take the focus.
+    EXPECT_TRUE(pump_until([&] {
+        const auto box_now = reader.find("check button", "Я прочитал и принимаю условия лицензии");
+        return box_now && box_now->states == "[focusable checked]";
+    }));
+    EXPECT_TRUE(pump_until([&] { return heard(EVENT_OBJECT_STATECHANGE, accept->child); }));
+    reader.press("push button", "Далее  »");
+
+    ASSERT_TRUE(reader.wait_for_page("Параметры установки"));
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == OPTIONS; })) << testing::PrintToString(reader.lines());
+    // Locations are in screen coordinates, inside the window's client area.
+    RECT client{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (const Element& element : reader.elements()) {
+        EXPECT_TRUE(element.location.left >= client.left && element.location.right <= client.right &&
+                    element.location.top >= client.top && element.location.bottom <= client.bottom &&
+                    element.location.right > element.location.left)
+            << element.name << " at " << element.location.left << "," << element.location.top;
+    }
+
+    reader.press("push button", "Установить");
+    ASSERT_TRUE(reader.wait_for_page("Устанавливаю…"));
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == INSTALLING; })) << testing::PrintToString(reader.lines());
+
+    g_heard.clear();
+    write_file(release, "");
+    ASSERT_TRUE(reader.wait_for_page("Установка завершена!"));
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == FINISHED; })) << testing::PrintToString(reader.lines());
+    EXPECT_TRUE(pump_until([&] { return heard(EVENT_SYSTEM_ALERT, 1); })) << "no alert for the result page";
+    expect_focus_event_on(window, "Готово");
+
+    reader.press("push button", "Готово");
+    const auto& result = wizard.wait();
+    EXPECT_EQ(result.exit_code, 0u);
+    EXPECT_NE(result.out.find("\nlaunch: C:\\Games\\Tamrik Launcher\n"), std::string::npos) << result.out;
+    DeleteFileW(to_wide(release).c_str());
+}
+
+TEST_F(WizardAccessibilityE2eTests, FailedPageReadsItsErrorAndCloseEndsTheWizard) {
+    InstallSandbox box;
+    test::ProcessOptions options = box.options();
+    options.timeout_ms = 180000;
+    WizardProcess wizard(test::bin_dir() + "wizard_gui_driven.exe", {"--install-result=failed"}, options);
+    HWND window = find_window();
+    ASSERT_NE(window, nullptr) << "no wizard window";
+    Reader reader(window);
+    ASSERT_TRUE(reader.ok());
+    ASSERT_TRUE(reader.wait_for_page("Добро пожаловать"));
+    reader.press("push button", "Далее  »");
+    ASSERT_TRUE(reader.wait_for_page("Лицензионное соглашение"));
+    reader.press("check button", "Я прочитал и принимаю условия лицензии");
+    ASSERT_TRUE(pump_until([&] {
+        const auto next = reader.find("push button", "Далее  »");
+        return next && next->states == "[focusable]";
+    }));
+    reader.press("push button", "Далее  »");
+    ASSERT_TRUE(reader.wait_for_page("Параметры установки"));
+    reader.press("push button", "Установить");
+    ASSERT_TRUE(reader.wait_for_page("Установка не удалась"));
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == FAILED; })) << testing::PrintToString(reader.lines());
+    reader.press("push button", "Закрыть");
+    EXPECT_EQ(wizard.wait().exit_code, 0u);
+}
+
+TEST_F(WizardAccessibilityE2eTests, InstallerInstallsByDefaultActionsAlone) {
+    InstallSandbox box;
+    WizardProcess wizard(box);
+    HWND window = find_window();
+    ASSERT_NE(window, nullptr) << "no wizard window";
+    Reader reader(window);
+    ASSERT_TRUE(reader.ok());
+    ASSERT_TRUE(reader.wait_for_page("Добро пожаловать"));
+    reader.press("push button", "Далее  »");
+    ASSERT_TRUE(reader.wait_for_page("Лицензионное соглашение"));
+    reader.press("check button", "Я прочитал и принимаю условия лицензии");
+    ASSERT_TRUE(pump_until([&] {
+        const auto next = reader.find("push button", "Далее  »");
+        return next && next->states == "[focusable]";
+    }));
+    reader.press("push button", "Далее  »");
+    ASSERT_TRUE(reader.wait_for_page("Параметры установки"));
+    reader.press("push button", "Установить");
+    ASSERT_TRUE(reader.wait_for_page("Установка завершена!"));
+    // Cleared, the launch box starts nothing on "Готово".
+    reader.press("check button", "Запустить Вельмора Лаунчер");
+    ASSERT_TRUE(pump_until([&] {
+        const auto launch = reader.find("check button", "Запустить Вельмора Лаунчер");
+        return launch && launch->states == "[focusable]";
+    }));
+    reader.press("push button", "Готово");
+    const auto& result = wizard.wait();
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0u);
+    expect_installation(box, PER_USER_DEFAULT);
+    expect_remembered(PER_USER_DEFAULT);
+}
+
+}  // namespace
+}  // namespace tamrik

@@ -1,0 +1,63 @@
+// The wizard's start where no OpenGL renderer can run (TAMRIK_WIZARD_GL=none
+// takes both away): the person who double-clicked the installer sees a
+// message box naming the cause and the way to install without a window;
+// standard error says the same and the exit code is 2.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "payload_sandbox.h"
+#include "text.h"
+
+namespace tamrik {
+namespace {
+
+constexpr char CAUSE[] =
+    "gl: no renderer can start: OpenGL 3: turned off by TAMRIK_WIZARD_GL; OpenGL 2: turned off by "
+    "TAMRIK_WIZARD_GL";
+
+HWND wait_for_message_box() {
+    for (int i = 0; i < 600; ++i) {
+        if (const HWND box = FindWindowW(L"#32770", L"Вельмора - Установщик")) return box;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
+// The message of a message box: its longest static text.
+std::string message_of(HWND box) {
+    std::string longest;
+    for (const auto& text : test::child_texts(box))
+        if (text.size() > longest.size()) longest = text;
+    return longest;
+}
+
+TEST(WizardStartE2eTests, WithoutAnyRendererAMessageBoxNamesTheCauseAndExitCodeIsTwo) {
+    if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no X display";
+    test::ensure_wine_desktop();
+    test::ProcessOptions options;
+    options.env["TAMRIK_WIZARD_GL"] = "none";
+    options.env["TAMRIK_LOG"] = "off";
+    options.timeout_ms = 60000;
+    test::ProcessResult result;
+    std::thread installer([&] { result = test::run_process(test::installer_exe(), {}, options); });
+
+    const HWND box = wait_for_message_box();
+    EXPECT_NE(box, nullptr) << "no message box";
+    if (box != nullptr) {
+        EXPECT_EQ(message_of(box),
+                  std::string("Не удалось открыть окно установщика.\n\nПричина: ") + CAUSE +
+                      "\n\nУстановить можно и без окна, из командной строки:\ntamrik-installer.exe --silent");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    installer.join();
+    EXPECT_EQ(result.exit_code, 2u);
+    EXPECT_EQ(result.err, std::string("error: GUI wizard failed: ") + CAUSE + "\n");
+    EXPECT_EQ(result.out, "");
+}
+
+}  // namespace
+}  // namespace tamrik
