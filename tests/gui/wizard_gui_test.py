@@ -383,13 +383,18 @@ class Wizard:
         a filled button is one long run of colour, an outlined one two thin
         edges with the bar's colour between them."""
         y = self.height - NAV_H // 2 - 12
+        bar = lambda x: near(self.pixel(shot, x, y), WINDOW, 8)
         runs, x = [], self.width - 20
         while x > SIDEBAR_W:
-            if not near(self.pixel(shot, x, y), WINDOW, 8):
+            if not bar(x):
                 right = x
-                while x > SIDEBAR_W and not near(self.pixel(shot, x, y), WINDOW, 8):
+                while x > SIDEBAR_W and not bar(x):
                     x -= 1
-                runs.append((x + 1, right))
+                # The keyboard's focus frame round a button is no edge of one:
+                # a thin run with its light colour in it.
+                thin = right - x < 20
+                if not (thin and any(near(self.pixel(shot, i, y), ACCENT_LIGHT, 30) for i in range(x + 1, right + 1))):
+                    runs.append((x + 1, right))
             x -= 1
         buttons, edge = [], None
         for left, right in runs:

@@ -140,6 +140,18 @@ TEST(PageLogicProgress, FractionOfExtractedEntries) {
     EXPECT_EQ(progress_fraction(2, 2), 1.0f);
 }
 
+TEST(PageLogicProgress, PercentForScreenReadersIsWholeAndRoundedDown) {
+    const std::pair<float, const char*> table[] = {
+        {0.0f, "0%"}, {0.5f, "50%"}, {1.0f / 3.0f, "33%"}, {0.999f, "99%"}, {1.0f, "100%"},
+        {0.29f, "29%"},  // 28.999… in binary: no percent lost to the float's representation
+        {-0.5f, "0%"},   {1.5f, "100%"},  // outside the bar's range: held to it
+    };
+    for (const auto& [fraction, percent] : table) {
+        SCOPED_TRACE(fraction);
+        EXPECT_EQ(progress_percent(fraction), percent);
+    }
+}
+
 TEST(PageLogicLaunch, OnlyWithTheBoxCheckedAndAFolderReported) {
     EXPECT_TRUE(should_launch_on_finish(true, std::string("C:\\Games\\Tamrik Launcher")));
     EXPECT_FALSE(should_launch_on_finish(false, std::string("C:\\Games\\Tamrik Launcher")));

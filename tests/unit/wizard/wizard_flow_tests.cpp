@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,43 @@ TEST(WizardFlowTest, NavigationBarOffersTheExactButtonsOfEachPage) {
             EXPECT_EQ(buttons[i].style, e.right_to_left[i].second);
             EXPECT_TRUE(buttons[i].enabled);
         }
+    }
+}
+
+TEST(WizardFlowTest, EnterPressesTheWayOnAndOnTheFailedPageTheWayOut) {
+    struct Expected {
+        WizardPage page;
+        std::optional<std::string_view> default_label;
+    };
+    const Expected table[] = {
+        {WizardPage::Welcome, "Далее  »"}, {WizardPage::License, "Далее  »"},
+        {WizardPage::Options, "Установить"}, {WizardPage::Installing, std::nullopt},
+        {WizardPage::Finished, "Готово"},   {WizardPage::Failed, "Закрыть"},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(page_name(e.page));
+        std::optional<std::string_view> found;
+        int defaults = 0;
+        for (const NavButton& button : nav_buttons(app_on(e.page), false)) {
+            if (!button.is_default) continue;
+            found = button.label;
+            ++defaults;
+        }
+        EXPECT_EQ(found, e.default_label);
+        EXPECT_LE(defaults, 1);
+    }
+}
+
+TEST(WizardFlowTest, PagesAreNamedByTheirHeadingsAndTheLastTwoAreResults) {
+    const std::pair<WizardPage, std::string_view> table[] = {
+        {WizardPage::Welcome, "Добро пожаловать"},     {WizardPage::License, "Лицензионное соглашение"},
+        {WizardPage::Options, "Параметры установки"},  {WizardPage::Installing, "Устанавливаю…"},
+        {WizardPage::Finished, "Установка завершена!"}, {WizardPage::Failed, "Установка не удалась"},
+    };
+    for (const auto& [page, heading] : table) {
+        SCOPED_TRACE(page_name(page));
+        EXPECT_EQ(page_heading(page), heading);
+        EXPECT_EQ(is_result_page(page), page == WizardPage::Finished || page == WizardPage::Failed);
     }
 }
 
