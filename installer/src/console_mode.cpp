@@ -1,8 +1,12 @@
 #include "console_mode.h"
 
 #include "engine/error_text.h"
+#include "engine/extraction.h"
+#include "engine/install_locations.h"
 #include "engine/pipeline.h"
 #include "std_output.h"
+#include "system/full_path.h"
+#include "system/uninstall_entry.h"
 
 namespace tamrik {
 namespace {
@@ -34,6 +38,13 @@ void print_event(bool quiet, InstallEvent event) {
 
 int run_console_installation(const InstallOptions& options, bool quiet) {
     if (!quiet) write_stdout("Вельмора Launcher - установка...\n");
+    // The list of programs holds one entry: installing elsewhere moves it here,
+    // and the earlier folder keeps its files and its own uninstaller.
+    const std::string target = options.dest ? *options.dest : default_install_dir(options.system);
+    if (const auto earlier = registered_install_location(options.system);
+        !quiet && earlier && !same_folder(*earlier, target) && inspect_target(*earlier).held_installation())
+        write_stdout("  • уже установлено в другую папку: " + *earlier +
+                     " (она остаётся и удаляется своим uninstall.exe)\n");
     const auto installed =
         run_install(options, [quiet](InstallEvent event) { print_event(quiet, event); });
     if (!installed) {

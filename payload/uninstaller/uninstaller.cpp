@@ -147,7 +147,9 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
     // Without an entry for this folder there is no installation to remove:
     // a stray copy of the uninstaller deletes nothing.
     const std::vector<Hive> hives = hives_installed_at(folder);
-    if (hives.empty())
+    // A folder whose entry now points at a later installation elsewhere is
+    // still removable by its own record; the entry stays with the other one.
+    if (hives.empty() && !tamrik::read_install_record(folder))
         return report.fail(EXIT_FAILED,
                            "установка не найдена: ни одна запись об удалении не указывает на папку " + folder);
     for (const Hive hive : hives)

@@ -257,5 +257,30 @@ TEST(OwnershipE2eTests, TheElevatedUninstallersCopyRunsFromAPrivateFolder) {
     RemoveDirectoryW(to_wide(private_folder).c_str());
 }
 
+// The list of programs holds one entry. Installing into a second folder says
+// so and moves the entry there; the first folder keeps its own uninstaller,
+// which removes its files and leaves the entry of the second alone.
+TEST(OwnershipE2eTests, ASecondFolderIsAnnouncedAndTheFirstStaysRemovable) {
+    InstallSandbox box;
+    const std::string first = join_path(box.root(), "First");
+    const std::string second = join_path(box.root(), "Second");
+    ASSERT_EQ(box.run({"--no-shortcuts", "--dest", first}).exit_code, 0u);
+
+    const auto r = box.run({"--no-shortcuts", "--dest", second});
+    EXPECT_EQ(r.exit_code, 0u) << r.err;
+    EXPECT_TRUE(r.out.starts_with("Вельмора Launcher - установка...\n  • уже установлено в другую папку: " + first +
+                                  " (она остаётся и удаляется своим uninstall.exe)\n  • проверка payload...\n"))
+        << r.out;
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(second));
+
+    const auto removed =
+        test::run_process(join_path(first, "uninstall.exe"), {"--uninstall", "--silent"}, box.options());
+    EXPECT_EQ(removed.exit_code, 0u) << removed.err;
+    EXPECT_TRUE(wait_until_gone(first));
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(second));
+    EXPECT_EQ(folder_names(second), (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots",
+                                                              "uninstall.exe", "velmora-install.record"}));
+}
+
 }  // namespace
 }  // namespace tamrik::install_test

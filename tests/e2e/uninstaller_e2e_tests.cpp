@@ -226,7 +226,7 @@ TEST_F(UninstallerE2eTests, RejectsOtherArgumentsAndChangesNothing) {
         {"--uninstall", "--bogus"},
         {""},
         // The hand-over to the temporary copy needs a live uninstaller process.
-        {"--finish-removal", "4", launcher},
+        {"--finish-removal", "4", "8", launcher},
     };
     for (const auto& args : cases) {
         const auto r = run_process(uninstaller, args, sandbox.options());

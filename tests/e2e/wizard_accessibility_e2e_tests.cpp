@@ -550,5 +550,50 @@ TEST_F(WizardAccessibilityE2eTests, InstallerInstallsByDefaultActionsAlone) {
     expect_remembered(PER_USER_DEFAULT);
 }
 
+// A drive root in the folder field (remembered from an earlier run): the
+// page says why and "Установить" stays unavailable, to the eye and to a
+// screen reader; Enter does not install either.
+TEST_F(WizardAccessibilityE2eTests, ADriveRootIsRefusedWithItsReasonAndInstallStaysUnavailable) {
+    InstallSandbox box;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(VENDOR_KEY).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const RegData root = sz(L"C:\\");
+    RegSetValueExW(key, L"LastInstallPath", 0, REG_SZ, root.bytes.data(), static_cast<DWORD>(root.bytes.size()));
+    RegCloseKey(key);
+
+    WizardProcess wizard(box);
+    HWND window = find_window();
+    ASSERT_NE(window, nullptr) << "no wizard window";
+    Reader reader(window);
+    ASSERT_TRUE(reader.ok());
+    ASSERT_TRUE(reader.wait_for_page("Добро пожаловать"));
+    reader.press("push button", "Далее  »");
+    ASSERT_TRUE(reader.wait_for_page("Лицензионное соглашение"));
+    reader.press("check button", "Я прочитал и принимаю условия лицензии");
+    ASSERT_TRUE(pump_until([&] {
+        const auto next = reader.find("push button", "Далее  »");
+        return next && next->states == "[focusable]";
+    }));
+    reader.press("push button", "Далее  »");
+    ASSERT_TRUE(reader.wait_for_page("Параметры установки"));
+    const std::string reason = R"(static text "Эта папка не подходит для установки: выберите отдельную папку" = "" [])";
+    EXPECT_TRUE(pump_until([&] {
+        const Lines lines = reader.lines();
+        return std::find(lines.begin(), lines.end(), reason) != lines.end();
+    })) << testing::PrintToString(reader.lines());
+    const auto install = reader.find("push button", "Установить");
+    ASSERT_TRUE(install);
+    EXPECT_NE(install->states.find("unavailable"), std::string::npos) << install->states;
+    PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(window, WM_KEYUP, VK_RETURN, 0);
+    Sleep(1500);
+    EXPECT_TRUE(reader.wait_for_page("Параметры установки"));
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    wizard.wait();
+}
+
 }  // namespace
 }  // namespace tamrik

@@ -23,4 +23,19 @@ std::optional<std::string> absolute_path(const std::string& path) {
     return std::nullopt;
 }
 
+bool same_folder(const std::string& a, const std::string& b) {
+    const auto comparable = [](const std::string& path) -> std::optional<std::wstring> {
+        auto absolute = absolute_path(path);
+        if (!absolute) return std::nullopt;
+        std::wstring wide = to_wide(*absolute);
+        while (wide.size() > 3 && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
+        return wide;
+    };
+    const auto left = comparable(a);
+    const auto right = comparable(b);
+    return left && right &&
+           CompareStringOrdinal(left->c_str(), static_cast<int>(left->size()), right->c_str(),
+                                static_cast<int>(right->size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace tamrik

@@ -10,4 +10,8 @@ namespace tamrik {
 // one the system cannot resolve.
 std::optional<std::string> absolute_path(const std::string& path);
 
+// True when both texts name the same folder as Windows resolves them
+// (absolute, either separator, no trailing separator, letters without case).
+bool same_folder(const std::string& a, const std::string& b);
+
 }  // namespace tamrik

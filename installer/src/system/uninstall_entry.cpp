@@ -2,6 +2,7 @@
 
 #include "system/registry.h"
 #include "system/registry_names.h"
+#include "system/registry_text.h"
 #include "system/uninstall_values.h"
 
 namespace tamrik {
@@ -18,6 +19,18 @@ Result<void, RegistryError> register_uninstall(std::string_view install_dir, boo
         if (!written) return written;
     }
     return {};
+}
+
+std::optional<std::string> registered_install_location(bool all_users) {
+    const auto key = RegKey::open_for_reading(all_users ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, UNINSTALL_KEY_PATH);
+    if (!key) return std::nullopt;
+    const auto value = query_value(*key, VALUE_INSTALL_LOCATION);
+    if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return std::nullopt;
+    const std::wstring_view units(reinterpret_cast<const wchar_t*>(value->data.data()),
+                                  value->data.size() / sizeof(wchar_t));
+    std::string text = registry_string_text(units, false);
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
 }  // namespace tamrik

@@ -1,5 +1,7 @@
 #pragma once
 // Records the product in the Windows list of installed programs.
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/install_types.h"
@@ -10,5 +12,8 @@ namespace tamrik {
 // its twelve values in order, stopping at the first failure. Values written
 // before a failure stay; the key is never emptied.
 Result<void, RegistryError> register_uninstall(std::string_view install_dir, bool all_users);
+
+// InstallLocation of the entry already there in that hive; none without one.
+std::optional<std::string> registered_install_location(bool all_users);
 
 }  // namespace tamrik

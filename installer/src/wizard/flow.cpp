@@ -47,7 +47,7 @@ bool shows_cancel_link(WizardPage page) {
 
 bool shows_busy_label(WizardPage page) { return page == WizardPage::Installing; }
 
-std::vector<NavButton> nav_buttons(const WizardApp& app, bool space_low) {
+std::vector<NavButton> nav_buttons(const WizardApp& app, bool install_blocked) {
     constexpr std::string_view NEXT = "Далее  »";
     constexpr std::string_view BACK = "«  Назад";
     switch (app.page) {
@@ -57,7 +57,7 @@ std::vector<NavButton> nav_buttons(const WizardApp& app, bool space_low) {
             return {{NEXT, ButtonStyle::Primary, app.license_accepted, NavAction::ToOptions, true},
                     {BACK, ButtonStyle::Secondary, true, NavAction::ToWelcome, false}};
         case WizardPage::Options:
-            return {{"Установить", ButtonStyle::Primary, !space_low, NavAction::Install, true},
+            return {{"Установить", ButtonStyle::Primary, !install_blocked, NavAction::Install, true},
                     {BACK, ButtonStyle::Secondary, true, NavAction::ToLicense, false}};
         case WizardPage::Installing:
             return {};

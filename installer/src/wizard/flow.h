@@ -64,9 +64,10 @@ struct NavButton {
 bool shows_cancel_link(WizardPage page);
 // The Installing page shows a muted "…" instead of buttons.
 bool shows_busy_label(WizardPage page);
-// The bar's buttons from the right edge leftwards. `space_low` is the
-// low-space verdict for the folder text (it only matters on Options).
-std::vector<NavButton> nav_buttons(const WizardApp& app, bool space_low);
+// The bar's buttons from the right edge leftwards. `install_blocked` is the
+// verdict on the folder text (too little space, or a folder nothing may be
+// installed into); it only matters on Options.
+std::vector<NavButton> nav_buttons(const WizardApp& app, bool install_blocked);
 
 // What a navigation action leaves for the caller to run (it needs the system).
 enum class NavEffect { None, StartInstallation, LaunchInstalledLauncher };

@@ -1,3 +1,4 @@
+#include "wizard/folder_check.h"
 #include "wizard/frame.h"
 
 #include <cmath>
@@ -230,11 +231,13 @@ void show_navigation_bar(WizardApp& app, ImVec2 min, ImVec2 size, const WizardAc
                                         ImVec2(right, middle + busy.y * 0.5f)));
     }
 
-    const bool space_low = app.page == WizardPage::Options &&
-                           space_is_low(shown_free_space_mb(app.folder_text), app.required_mb);
+    // Too little space, or a folder nothing may be installed into.
+    const bool install_blocked = app.page == WizardPage::Options &&
+                                 (space_is_low(shown_free_space_mb(app.folder_text), app.required_mb) ||
+                                  folder_text_is_refused(app.folder_text));
     float x = right;
     int index = 0;
-    for (const NavButton& button : nav_buttons(app, space_low)) {
+    for (const NavButton& button : nav_buttons(app, install_blocked)) {
         const ButtonLook look = nav_button_look(button.style, button.enabled, app.page);
         const ImVec2 padding = ImGui::GetStyle().FramePadding;
         const ImVec2 text = ui::text_size(button.label, look.label_size);

@@ -4,6 +4,7 @@
 
 #include "engine/install_locations.h"
 #include "text.h"
+#include "wizard/folder_check.h"
 #include "wizard/folder_dialog.h"
 #include "wizard/flow.h"
 #include "wizard/free_space.h"
@@ -170,7 +171,13 @@ void show_options_page(WizardApp& app) {
     show_folder_row(app.folder_text);
     ui::gap(10);
     show_space_line(app.folder_text, app.required_mb);
-    ui::gap(22);
+    if (folder_text_is_refused(app.folder_text)) {
+        ui::gap(6);
+        ui::label(FOLDER_REFUSED_TEXT, 11, COLOR_DANGER);
+        ui::gap(16);
+    } else {
+        ui::gap(22);
+    }
     // A painted rule; it takes no space of its own.
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ui::fill_premultiplied(ImGui::GetWindowDrawList(), at,
