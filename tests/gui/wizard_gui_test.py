@@ -784,7 +784,11 @@ def keyboard_install(args):
         wizard.key("Tab", "space")  # the acceptance box
         wizard.until(lambda shot: [b[2] for b in wizard.nav_buttons(shot)][:1] == ["primary"],
                      "Space on the acceptance box enables Next")
-        wizard.key("Return")
+        # Enter held down presses once: its repeats do not go on to install.
+        run(["xdotool", "keydown", "Return"])
+        wizard.settle(1.5)
+        run(["xdotool", "keyup", "Return"])
+        wizard.settle(0.5)
 
         appeared = wizard.expect_steps(2)
         wizard.save(appeared, "options")
@@ -797,6 +801,14 @@ def keyboard_install(args):
         run(["xdotool", "type", "--delay", "40", folder])
         wizard.settle(1.0)
         wizard.save(wizard.shot(), "options-typed")
+        # Escape while typing asks to cancel and keeps the text as typed (the
+        # launch line below shows it); the second Escape returns to the field.
+        wizard.key("Escape")
+        wizard.save(wizard.expect_dialog(True, "Escape in the field opens the dialog"), "options-escape")
+        wizard.key("Escape")
+        wizard.expect_dialog(False, "a second Escape closes it")
+        seen = framed_controls(wizard, wizard.shot(), controls)
+        check(seen == ["field"], f"after the dialog the focus is on {seen}, not back in the field")
         wizard.key("Return")  # from the field: "Установить"
         wizard.expect_steps(3)
 

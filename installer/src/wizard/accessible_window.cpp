@@ -33,6 +33,29 @@ namespace {
 
 using Tree = AccessibleWindow::Tree;
 
+// oleacc is no known DLL: imported, it would be looked for beside the
+// program first, so it is loaded from the system folder at run time.
+struct Oleacc {
+    using LresultFromObjectFn = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    using CreateStdAccessibleObjectFn = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+    LresultFromObjectFn lresult_from_object = nullptr;
+    CreateStdAccessibleObjectFn create_std_accessible_object = nullptr;
+
+    static const Oleacc& get() {
+        static const Oleacc oleacc = [] {
+            Oleacc loaded;
+            if (HMODULE module = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+                loaded.lresult_from_object = reinterpret_cast<LresultFromObjectFn>(
+                    reinterpret_cast<void*>(GetProcAddress(module, "LresultFromObject")));
+                loaded.create_std_accessible_object = reinterpret_cast<CreateStdAccessibleObjectFn>(
+                    reinterpret_cast<void*>(GetProcAddress(module, "CreateStdAccessibleObject")));
+            }
+            return loaded;
+        }();
+        return oleacc;
+    }
+};
+
 BSTR to_bstr(std::string_view text) {
     const std::wstring wide = to_wide(text);
     return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
@@ -112,8 +135,9 @@ public:
         *parent = nullptr;
         if (!tree_->alive) return RPC_E_DISCONNECTED;
         if (is_dialog()) return make_node(0, parent);
-        return CreateStdAccessibleObject(tree_->window, OBJID_WINDOW, __uuidof(IDispatch),
-                                         reinterpret_cast<void**>(parent));
+        const auto create = Oleacc::get().create_std_accessible_object;
+        if (create == nullptr) return E_FAIL;
+        return create(tree_->window, OBJID_WINDOW, __uuidof(IDispatch), reinterpret_cast<void**>(parent));
     }
 
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
@@ -436,9 +460,12 @@ AccessibleWindow::~AccessibleWindow() {
 std::optional<LRESULT> AccessibleWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_GETOBJECT: {
-            if (static_cast<LONG>(lparam) != static_cast<LONG>(OBJID_CLIENT)) return std::nullopt;
+            const auto lresult_from_object = Oleacc::get().lresult_from_object;
+            if (static_cast<LONG>(lparam) != static_cast<LONG>(OBJID_CLIENT) || lresult_from_object == nullptr) {
+                return std::nullopt;
+            }
             auto* node = new AccessibleNode(tree_, 0);
-            const LRESULT result = LresultFromObject(__uuidof(IAccessible), wparam, node);
+            const LRESULT result = lresult_from_object(__uuidof(IAccessible), wparam, node);
             node->Release();
             return result;
         }
