@@ -84,7 +84,8 @@ sign_file() { # in, out
   fi
 }
 is_signed() {
-  osslsigncode extract-signature -in "$1" -out /dev/null >/dev/null 2>&1
+  rm -f "$build/signature.tmp"
+  osslsigncode extract-signature -in "$1" -out "$build/signature.tmp" >/dev/null 2>&1
 }
 
 # 1. The payload programs, in a staging copy.

@@ -33,6 +33,34 @@ def library_of(origin):
     return os.path.basename(origin)
 
 
+def members_pulled(path):
+    """{archive member: (referring file, symbol)} from the map's first part."""
+    pulled = {}
+    with open(path, errors="replace") as f:
+        lines = f.read().split("\n")
+    i = 0
+    while i < len(lines) and not lines[i].startswith("Archive member included"):
+        i += 1
+    i += 1
+    while i + 1 < len(lines) and not lines[i].startswith(("Discarded input", "Memory Configuration")):
+        member = lines[i]
+        if member and not member[0].isspace() and lines[i + 1].startswith(" "):
+            m = re.match(r"\s+(\S+) \((.*)\)\s*$", lines[i + 1])
+            if m:
+                pulled[member.strip()] = (m.group(1), m.group(2))
+            i += 2
+        else:
+            i += 1
+    return pulled
+
+
+def short(origin):
+    member = re.match(r"(.*)\((.*)\)$", origin)
+    if member:
+        return f"{os.path.basename(member.group(1))}({member.group(2)})"
+    return os.path.basename(origin)
+
+
 def parse(path):
     sections = collections.OrderedDict()  # output section -> size
     inputs = []  # (size, output section, input section, library, origin)
@@ -110,6 +138,17 @@ def main():
     print(f"Largest input sections (KiB):")
     for size, out, name, library, _ in sorted(inputs, reverse=True)[:args.top]:
         print(f"  {kib(size):>10}  {out:<7} {library:<24} {name[:90]}")
+
+    by_member = collections.Counter()
+    for size, _, _, _, origin in inputs:
+        if origin.endswith(")"):
+            by_member[origin] += size
+    pulled = members_pulled(args.map)
+    print()
+    print("Largest archive members and the reference that brought each in (KiB):")
+    for origin, size in by_member.most_common(args.top):
+        by, symbol = pulled.get(origin, ("?", "?"))
+        print(f"  {kib(size):>10}  {short(origin):<40} <- {short(by)} ({symbol[:60]})")
 
 
 if __name__ == "__main__":
