@@ -1,8 +1,14 @@
 # Third-party libraries: fetched by scripts/setup.sh, the compiled ones built by
 # scripts/build-deps.sh into build/third_party/prefix.
 set(TAMRIK_THIRD_PARTY "${CMAKE_SOURCE_DIR}/build/third_party" CACHE PATH "Third-party cache")
-list(PREPEND CMAKE_PREFIX_PATH "${TAMRIK_THIRD_PARTY}/prefix")
-list(PREPEND CMAKE_FIND_ROOT_PATH "${TAMRIK_THIRD_PARTY}/prefix")
+# The release build links libraries built with its own flags (build-deps.sh).
+if(TAMRIK_RELEASE)
+  set(TAMRIK_DEPS_PREFIX "${TAMRIK_THIRD_PARTY}/prefix-release")
+else()
+  set(TAMRIK_DEPS_PREFIX "${TAMRIK_THIRD_PARTY}/prefix")
+endif()
+list(PREPEND CMAKE_PREFIX_PATH "${TAMRIK_DEPS_PREFIX}")
+list(PREPEND CMAKE_FIND_ROOT_PATH "${TAMRIK_DEPS_PREFIX}")
 
 function(tamrik_source_dir out name)
   file(GLOB candidates LIST_DIRECTORIES true "${TAMRIK_THIRD_PARTY}/src/${name}-[0-9]*")
@@ -18,7 +24,9 @@ endfunction()
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 find_package(libzip CONFIG REQUIRED)
-find_package(GTest CONFIG REQUIRED)
+if(NOT TAMRIK_RELEASE)
+  find_package(GTest CONFIG REQUIRED)
+endif()
 
 # spdlog and fmt, header-only.
 tamrik_source_dir(SPDLOG_DIR spdlog)

@@ -12,6 +12,7 @@ PACKAGES=(
   cmake ninja-build python3 dpkg-dev
   libstb-dev fonts-noto-core googletest zip unzip
   clang-16 libclang-rt-16-dev libzip-dev pkg-config
+  osslsigncode openssl python3-fonttools
 )
 
 SUDO=""
