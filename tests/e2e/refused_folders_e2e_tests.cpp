@@ -11,18 +11,13 @@
 
 #include "install_sandbox.h"
 #include "payload_sandbox.h"
+#include "known_folder_path.h"
 #include "text.h"
 
 namespace tamrik::install_test {
 namespace {
 
-std::string known(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    EXPECT_TRUE(SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)));
-    const std::string result = path ? to_utf8(path) : std::string();
-    CoTaskMemFree(path);
-    return result;
-}
+std::string known(REFKNOWNFOLDERID id) { return test::known_folder_path(id); }
 
 TEST(RefusedFoldersE2eTests, SystemAndProfileFoldersAreRefusedAndStayAsTheyWere) {
     const std::string windows = known(FOLDERID_Windows);

@@ -398,6 +398,21 @@ protected:
     HWINEVENTHOOK hook_ = nullptr;
 };
 
+// Welcome, the accepted license and on to Options, by default actions.
+bool walk_to_options(const Reader& reader) {
+    if (!reader.wait_for_page("Добро пожаловать")) return false;
+    reader.press("push button", "Далее  »");
+    if (!reader.wait_for_page("Лицензионное соглашение")) return false;
+    reader.press("check button", "Я прочитал и принимаю условия лицензии");
+    if (!pump_until([&] {
+            const auto next = reader.find("push button", "Далее  »");
+            return next && next->states == "[focusable]";
+        }))
+        return false;
+    reader.press("push button", "Далее  »");
+    return reader.wait_for_page("Параметры установки");
+}
+
 std::string release_file_path() {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
@@ -500,16 +515,7 @@ TEST_F(WizardAccessibilityE2eTests, FailedPageReadsItsErrorAndCloseEndsTheWizard
     ASSERT_NE(window, nullptr) << "no wizard window";
     Reader reader(window);
     ASSERT_TRUE(reader.ok());
-    ASSERT_TRUE(reader.wait_for_page("Добро пожаловать"));
-    reader.press("push button", "Далее  »");
-    ASSERT_TRUE(reader.wait_for_page("Лицензионное соглашение"));
-    reader.press("check button", "Я прочитал и принимаю условия лицензии");
-    ASSERT_TRUE(pump_until([&] {
-        const auto next = reader.find("push button", "Далее  »");
-        return next && next->states == "[focusable]";
-    }));
-    reader.press("push button", "Далее  »");
-    ASSERT_TRUE(reader.wait_for_page("Параметры установки"));
+    ASSERT_TRUE(walk_to_options(reader));
     reader.press("push button", "Установить");
     ASSERT_TRUE(reader.wait_for_page("Установка не удалась"));
     EXPECT_TRUE(pump_until([&] { return reader.lines() == FAILED; })) << testing::PrintToString(reader.lines());
@@ -524,16 +530,7 @@ TEST_F(WizardAccessibilityE2eTests, InstallerInstallsByDefaultActionsAlone) {
     ASSERT_NE(window, nullptr) << "no wizard window";
     Reader reader(window);
     ASSERT_TRUE(reader.ok());
-    ASSERT_TRUE(reader.wait_for_page("Добро пожаловать"));
-    reader.press("push button", "Далее  »");
-    ASSERT_TRUE(reader.wait_for_page("Лицензионное соглашение"));
-    reader.press("check button", "Я прочитал и принимаю условия лицензии");
-    ASSERT_TRUE(pump_until([&] {
-        const auto next = reader.find("push button", "Далее  »");
-        return next && next->states == "[focusable]";
-    }));
-    reader.press("push button", "Далее  »");
-    ASSERT_TRUE(reader.wait_for_page("Параметры установки"));
+    ASSERT_TRUE(walk_to_options(reader));
     reader.press("push button", "Установить");
     ASSERT_TRUE(reader.wait_for_page("Установка завершена!"));
     // Cleared, the launch box starts nothing on "Готово".
@@ -568,16 +565,7 @@ TEST_F(WizardAccessibilityE2eTests, ADriveRootIsRefusedWithItsReasonAndInstallSt
     ASSERT_NE(window, nullptr) << "no wizard window";
     Reader reader(window);
     ASSERT_TRUE(reader.ok());
-    ASSERT_TRUE(reader.wait_for_page("Добро пожаловать"));
-    reader.press("push button", "Далее  »");
-    ASSERT_TRUE(reader.wait_for_page("Лицензионное соглашение"));
-    reader.press("check button", "Я прочитал и принимаю условия лицензии");
-    ASSERT_TRUE(pump_until([&] {
-        const auto next = reader.find("push button", "Далее  »");
-        return next && next->states == "[focusable]";
-    }));
-    reader.press("push button", "Далее  »");
-    ASSERT_TRUE(reader.wait_for_page("Параметры установки"));
+    ASSERT_TRUE(walk_to_options(reader));
     const std::string reason = R"(static text "Эта папка не подходит для установки: выберите отдельную папку" = "" [])";
     EXPECT_TRUE(pump_until([&] {
         const Lines lines = reader.lines();
@@ -591,8 +579,12 @@ TEST_F(WizardAccessibilityE2eTests, ADriveRootIsRefusedWithItsReasonAndInstallSt
     Sleep(1500);
     EXPECT_TRUE(reader.wait_for_page("Параметры установки"));
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    wizard.wait();
+    // Leaves as a person would: Отмена, then Отменить in the dialog.
+    reader.press("push button", "Отмена");
+    ASSERT_TRUE(pump_until([&] { return reader.lines().front().starts_with("dialog"); }))
+        << testing::PrintToString(reader.lines());
+    reader.press("push button", "Отменить");
+    EXPECT_FALSE(wizard.wait().timed_out);
 }
 
 }  // namespace

@@ -8,18 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "known_folder_path.h"
 #include "text.h"
 
 namespace tamrik {
 namespace {
 
-std::string known(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    EXPECT_TRUE(SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)));
-    const std::string result = path ? to_utf8(path) : std::string();
-    CoTaskMemFree(path);
-    return result;
-}
+std::string known(REFKNOWNFOLDERID id) { return test::known_folder_path(id); }
 
 TEST(KnownFoldersTests, TheSystemsOwnFoldersAreRefused) {
     const std::string windows = known(FOLDERID_Windows);
