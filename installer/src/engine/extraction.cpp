@@ -85,12 +85,6 @@ bool holds_only_user_data(const std::string& path) {
     return names && std::ranges::all_of(*names, [](const std::string& name) { return is_preserved_name(name); });
 }
 
-bool is_listed(const std::vector<RecordedEntry>& entries, RecordedKind kind, const std::string& path) {
-    InstallRecord probe{{}, entries};
-    const std::size_t before = probe.entries.size();
-    add_recorded_entry(probe, {kind, path});
-    return probe.entries.size() == before;
-}
 
 }  // namespace
 
@@ -141,7 +135,7 @@ void clean_obsolete_entries(const std::string& path, const TargetState& before,
                             const std::vector<RecordedEntry>& payload) {
     std::vector<RecordedEntry> obsolete;
     for (const RecordedEntry& entry : earlier_installation_entries(before, payload))
-        if (!is_listed(payload, entry.kind, entry.path)) obsolete.push_back(entry);
+        if (!lists_entry(payload, entry.kind, entry.path)) obsolete.push_back(entry);
     remove_recorded_entries(path, obsolete, UserData::Untouched);
 }
 
@@ -251,7 +245,7 @@ InstallRecord record_after_install(const std::string& dest, const TargetState& b
     for (const RecordedEntry& entry : journal.written) add_recorded_entry(record, entry);
     for (const std::string_view name : DATA_FOLDER_NAMES) {
         const std::string path = join_path(dest, name);
-        const bool ours = (before.record && is_listed(before.record->entries, RecordedKind::Folder,
+        const bool ours = (before.record && lists_entry(before.record->entries, RecordedKind::Folder,
                                                       std::string(name))) ||
                           (before.unrecorded_installation && is_folder(path));
         if (ours && is_folder(path)) add_recorded_entry(record, {RecordedKind::Folder, std::string(name)});

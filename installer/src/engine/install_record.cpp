@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/safe_path.h"
+#include "text.h"
 
 namespace tamrik {
 namespace {
@@ -11,12 +12,6 @@ constexpr std::string_view FILE_PREFIX = "file ";
 constexpr std::string_view FOLDER_PREFIX = "folder ";
 constexpr std::string_view PRODUCT_PREFIX = "product ";
 constexpr std::string_view VERSION_PREFIX = "version ";
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
 
 bool is_plain_name(std::string_view part) {
     if (part.empty() || part == "." || part == "..") return false;
@@ -50,10 +45,14 @@ std::optional<std::string> recordable_path(std::string_view relative) {
     }
 }
 
+bool lists_entry(const std::vector<RecordedEntry>& entries, RecordedKind kind, std::string_view path) {
+    return std::ranges::any_of(entries, [&](const RecordedEntry& known) {
+        return known.kind == kind && equal_ignoring_ascii_case(known.path, path);
+    });
+}
+
 void add_recorded_entry(InstallRecord& record, RecordedEntry entry) {
-    for (const RecordedEntry& known : record.entries)
-        if (known.kind == entry.kind && equal_ignoring_ascii_case(known.path, entry.path)) return;
-    record.entries.push_back(std::move(entry));
+    if (!lists_entry(record.entries, entry.kind, entry.path)) record.entries.push_back(std::move(entry));
 }
 
 std::string format_install_record(const InstallRecord& record) {

@@ -50,6 +50,10 @@ struct InstallRecord {
 // plain relative path below the folder. "/" and "\" both separate on input.
 std::optional<std::string> recordable_path(std::string_view relative);
 
+// Whether an entry of that kind and path (ASCII letters compared without
+// case, as Windows does) is among the entries.
+bool lists_entry(const std::vector<RecordedEntry>& entries, RecordedKind kind, std::string_view path);
+
 // Adds the entry unless one of the same kind and path (ASCII letters compared
 // without case, as Windows does) is there already.
 void add_recorded_entry(InstallRecord& record, RecordedEntry entry);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "text.h"
+
 namespace tamrik {
 
 bool is_preserved_name(std::string_view name) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::ranges::any_of(PRESERVED_NAMES, [&](std::string_view preserved) {
-        return std::ranges::equal(name, preserved, [&](char a, char b) { return lower(a) == lower(b); });
-    });
+    return std::ranges::any_of(PRESERVED_NAMES,
+                               [&](std::string_view preserved) { return equal_ignoring_ascii_case(name, preserved); });
 }
 
 }  // namespace tamrik

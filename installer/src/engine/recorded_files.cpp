@@ -10,11 +10,7 @@ namespace tamrik {
 namespace {
 
 bool is_record_itself(const RecordedEntry& entry) {
-    // Windows compares names without case; the record's own name is ASCII.
-    std::string lower = entry.path;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower == INSTALL_RECORD_NAME;
+    return equal_ignoring_ascii_case(entry.path, INSTALL_RECORD_NAME);
 }
 
 }  // namespace

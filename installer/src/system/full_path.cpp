@@ -33,9 +33,12 @@ bool same_folder(const std::string& a, const std::string& b) {
     };
     const auto left = comparable(a);
     const auto right = comparable(b);
-    return left && right &&
-           CompareStringOrdinal(left->c_str(), static_cast<int>(left->size()), right->c_str(),
-                                static_cast<int>(right->size()), TRUE) == CSTR_EQUAL;
+    return left && right && same_text_ignoring_case(*left, *right);
+}
+
+bool same_text_ignoring_case(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 }  // namespace tamrik

@@ -28,10 +28,7 @@ std::string parent_of(const std::string& path) {
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    const std::wstring left = to_wide(a);
-    const std::wstring right = to_wide(b);
-    return CompareStringOrdinal(left.c_str(), static_cast<int>(left.size()), right.c_str(),
-                                static_cast<int>(right.size()), TRUE) == CSTR_EQUAL;
+    return same_text_ignoring_case(to_wide(a), to_wide(b));
 }
 
 }  // namespace

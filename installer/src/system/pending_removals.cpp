@@ -17,11 +17,6 @@ std::wstring without_nt_prefix(std::wstring_view text) {
     return std::wstring(text);
 }
 
-bool same_path(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 void cancel_pending_removals(const std::vector<std::string>& paths) {
@@ -63,7 +58,7 @@ void cancel_pending_removals(const std::vector<std::string>& paths) {
         bool cancel = false;
         if (target.empty())
             for (const std::wstring& path : wanted)
-                if (same_path(without_nt_prefix(source), path)) cancel = true;
+                if (same_text_ignoring_case(without_nt_prefix(source), path)) cancel = true;
         if (cancel) {
             changed = true;
             continue;

@@ -1,5 +1,6 @@
 #include "system/wine_quirks.h"
 
+#include "system/full_path.h"
 #include "system/handle.h"
 
 namespace tamrik {
@@ -10,11 +11,6 @@ std::wstring joined(const std::wstring& folder, std::wstring_view name) {
     if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
     path += name;
     return path;
-}
-
-bool same_text_ignoring_case(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
