@@ -18,6 +18,7 @@
 
 #include "install_sandbox.h"
 #include "wizard_run.h"
+#include "std_path.h"
 #include "text.h"
 #include "unix_side.h"
 
