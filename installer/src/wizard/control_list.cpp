@@ -102,12 +102,19 @@ const ControlEntry* find_control(const ControlSnapshot& snapshot, std::uint32_t 
 
 std::uint32_t default_control(const ControlSnapshot& snapshot) {
     const int dialog = dialog_index(snapshot);
+    std::uint32_t first_in_dialog = 0;
     for (int index : children_of(snapshot, dialog)) {
         const ControlEntry& entry = snapshot.entries[index];
         if (entry.role != ControlRole::PushButton || entry.unavailable) continue;
-        if (dialog >= 0 || entry.zone == Zone::NavPrimary) return entry.id;
+        if (dialog < 0) {
+            if (entry.zone == Zone::NavPrimary) return entry.id;
+        } else if (entry.is_default) {
+            return entry.id;
+        } else if (first_in_dialog == 0) {
+            first_in_dialog = entry.id;
+        }
     }
-    return 0;
+    return first_in_dialog;
 }
 
 std::uint32_t initial_focus(const ControlSnapshot& snapshot) {

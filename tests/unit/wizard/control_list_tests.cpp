@@ -74,6 +74,13 @@ ControlSnapshot with_dialog(ControlSnapshot s) {
     return s;
 }
 
+// A question whose second button ("Нет") is the default.
+ControlSnapshot with_default_second(ControlSnapshot s) {
+    for (ControlEntry& entry : s.entries)
+        if (entry.id == ABORT) entry.is_default = true;
+    return s;
+}
+
 TEST(ControlListTest, TabFollowsReadingOrderWhateverTheDrawingOrderAndSkipsWhatIsUnavailable) {
     EXPECT_EQ(tab_ring(license_page(false)),
               (std::vector<std::uint32_t>{BOX, ACCEPT, BACK, CANCEL, SITE, MINIMIZE, CLOSE}));
@@ -123,6 +130,12 @@ TEST(ControlListTest, DefaultButtonFirstFocusAndEnter) {
         {"accepted, on the link", license_page(true), SITE, NEXT, SITE},
         {"dialog", with_dialog(license_page(true)), KEEP, KEEP, KEEP},
         {"dialog, on its second button", with_dialog(license_page(true)), ABORT, KEEP, ABORT},
+        // A dialog may name its default: the focus starts there, Enter
+        // presses it unless another button has the focus.
+        {"dialog with its default second", with_default_second(with_dialog(license_page(true))), 0, ABORT,
+         ABORT},
+        {"dialog with its default second, on the first",
+         with_default_second(with_dialog(license_page(true))), KEEP, ABORT, KEEP},
         // No default and nothing on the page to focus: the sidebar's link waits for Tab.
         {"installing", installing, 0, 0, 0},
     };
