@@ -267,6 +267,8 @@ Lines behind_dialog(const Lines& page) {
         line = std::regex_replace(line, std::regex("\\[ "), "[");
         const auto open = line.rfind('[');
         line.insert(open + 1, line[open + 1] == ']' ? "unavailable" : "unavailable ");
+        // States read in a fixed order: a check mark before the unavailable state.
+        line = std::regex_replace(line, std::regex("\\[unavailable checked"), "[checked unavailable");
         lines.push_back(line);
     }
     return lines;

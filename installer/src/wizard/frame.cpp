@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::string_view WINDOW_TITLE = "Вельмора - Установщик";
 constexpr std::string_view CANCEL_POPUP = "##cancel-dialog";
-constexpr std::string_view QUESTION_POPUP = "##question-dialog";
 
 // Panels and child areas: no padding, no scrolling of their own, and keyboard
 // navigation that crosses them as if they were one window (Tab order is the
@@ -456,7 +455,11 @@ void show_question_dialog(WizardApp& app, const WizardActions& actions) {
     const InstallQuestion question = open ? app.questions.front() : InstallQuestion{};
     const ButtonLook yes{opaque(COLOR_TEXT), 12, opaque(COLOR_ACCENT), std::nullopt, ImVec2(110, 34), 18};
     const ButtonLook no{opaque(COLOR_BODY), 12, std::nullopt, opaque(COLOR_BORDER), ImVec2(110, 34), 18};
-    const auto pressed = show_modal_dialog(QUESTION_POPUP.data(), open, question.title, question.text, 400,
+    // Each kind of question is a dialog of its own, so a screen reader hears
+    // the second as a new dialog rather than a changed text.
+    const char* popup = question.kind == InstallQuestionKind::SecondFolder ? "##second-folder-question"
+                                                                           : "##non-empty-folder-question";
+    const auto pressed = show_modal_dialog(popup, open, question.title, question.text, 400,
                                            {{QUESTION_YES, yes}, {QUESTION_NO, no, true}});
     if (pressed) run_nav_effect(app, answer_question(app, *pressed == 0), actions);
 }

@@ -214,6 +214,9 @@ TEST(ControlListTest, EventsSayWhatChangedBetweenTwoFrames) {
     installing.entries.push_back(text("Устанавливаю…"));
     installing.entries.back().role = ControlRole::ProgressBar;
     installing.entries.back().value = "50%";
+    // The next question: another dialog in the same place, its buttons named alike.
+    ControlSnapshot next_dialog = dialog;
+    next_dialog.entries[static_cast<std::size_t>(dialog_index(next_dialog))].id = 99;
     ControlSnapshot progressed = installing;
     progressed.entries[1].name = "Распаковка файлов: 2 из 2";
     progressed.entries[2].value = "100%";
@@ -234,6 +237,8 @@ TEST(ControlListTest, EventsSayWhatChangedBetweenTwoFrames) {
          {{K::StateChange, 3}, {K::StateChange, 5}, {K::Focus, 3}}},
         {"the dialog shown", waiting, dialog, {{K::Reorder, 0}, {K::DialogStart, 1}, {K::Focus, 14}}},
         {"the dialog gone", dialog, waiting, {{K::Reorder, 0}, {K::DialogEnd, 0}, {K::Focus, 2}}},
+        {"one dialog replaced by another", dialog, next_dialog,
+         {{K::Reorder, 0}, {K::DialogEnd, 0}, {K::DialogStart, 1}, {K::Focus, 14}}},
         {"progress: the status text and the bar's value", installing, progressed,
          {{K::NameChange, 2}, {K::ValueChange, 3}}},
     };
