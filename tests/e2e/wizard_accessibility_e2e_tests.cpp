@@ -267,6 +267,8 @@ Lines behind_dialog(const Lines& page) {
         line = std::regex_replace(line, std::regex("\\[ "), "[");
         const auto open = line.rfind('[');
         line.insert(open + 1, line[open + 1] == ']' ? "unavailable" : "unavailable ");
+        // States read in a fixed order: a check mark before the unavailable state.
+        line = std::regex_replace(line, std::regex("\\[unavailable checked"), "[checked unavailable");
         lines.push_back(line);
     }
     return lines;
@@ -332,6 +334,23 @@ const Lines FAILED = join({
          std::string(64, 'f') + "\" = \"\" []",
      R"(push button "«  Изменить" = "" [focusable])", R"(push button "Закрыть" = "" [focusable focused])"},
     sidebar(4)});
+
+// The Options page with another folder in the field.
+Lines options_with_folder(const std::string& folder) {
+    Lines lines = OPTIONS;
+    for (std::string& line : lines) {
+        if (line.starts_with(R"(text "Папка установки:")"))
+            line = R"(text "Папка установки:" = ")" + folder + R"(" [focusable])";
+    }
+    return lines;
+}
+
+// A question before installing: "Нет" has the focus.
+Lines question_dialog(const std::string& title, const std::string& text) {
+    return {"dialog \"" + title + "\" = \"\" []", "  static text \"" + title + "\" = \"\" []",
+            "  static text \"" + text + "\" = \"\" []", R"(  push button "Да" = "" [focusable])",
+            R"(  push button "Нет" = "" [focusable focused])"};
+}
 
 // --- Harness -----------------------------------------------------------------------
 
@@ -520,7 +539,8 @@ TEST_F(WizardAccessibilityE2eTests, FailedPageReadsItsErrorAndCloseEndsTheWizard
     ASSERT_TRUE(reader.wait_for_page("Установка не удалась"));
     EXPECT_TRUE(pump_until([&] { return reader.lines() == FAILED; })) << testing::PrintToString(reader.lines());
     reader.press("push button", "Закрыть");
-    EXPECT_EQ(wizard.wait().exit_code, 0u);
+    // A failed installation, whatever closed the window.
+    EXPECT_EQ(wizard.wait().exit_code, 2u);
 }
 
 TEST_F(WizardAccessibilityE2eTests, InstallerInstallsByDefaultActionsAlone) {
@@ -584,7 +604,92 @@ TEST_F(WizardAccessibilityE2eTests, ADriveRootIsRefusedWithItsReasonAndInstallSt
     ASSERT_TRUE(pump_until([&] { return reader.lines().front().starts_with("dialog"); }))
         << testing::PrintToString(reader.lines());
     reader.press("push button", "Отменить");
-    EXPECT_FALSE(wizard.wait().timed_out);
+    const auto& result = wizard.wait();
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 4u);
+}
+
+// Another installation registered elsewhere and someone else's file in the
+// folder: "Установить" asks two questions in turn, each a dialog with its
+// own children and "Нет" focused; "Нет" and Escape leave the page and the
+// system as they were; "Да" to both installs beside the file.
+TEST_F(WizardAccessibilityE2eTests, QuestionsBeforeInstallingAreDialogsAndOnlyYesInstalls) {
+    InstallSandbox box;
+    const std::string first = join_path(box.root(), "First");
+    ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", first}).exit_code, 0u);
+    const auto first_entry = read_key(HKEY_CURRENT_USER, UNINSTALL_KEY);
+    const std::string second = join_path(box.root(), "Second");
+    write_file(join_path(second, "notes.txt"), "заметки");
+    remember_folder(second);
+    const Lines second_folder = question_dialog(
+        "Установить во вторую папку?",
+        "Вельмора Лаунчер уже установлен в папке «" + first + "». Установить ещё одну копию в папку «" + second +
+            "»? Ярлыки и запись в списке программ перейдут к новой копии, а прежняя останется; её удаляет "
+            "uninstall.exe в её папке.");
+    const Lines non_empty = question_dialog(
+        "Установить в непустую папку?",
+        "В папке «" + second + "» уже есть файлы, и это не установка Вельмора Лаунчер. Установить в эту папку? "
+        "Файлы, которые там есть, останутся, кроме совпадающих по имени: они будут заменены.");
+
+    WizardProcess wizard(box);
+    HWND window = find_window();
+    ASSERT_NE(window, nullptr) << "no wizard window";
+    Reader reader(window);
+    ASSERT_TRUE(reader.ok());
+    ASSERT_TRUE(walk_to_options(reader));
+    const Lines options = options_with_folder(second);
+    ASSERT_TRUE(pump_until([&] { return reader.lines() == options; })) << testing::PrintToString(reader.lines());
+    const auto nothing_changed = [&] {
+        EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), first_entry);
+        EXPECT_EQ(folder_names(second), (std::vector<std::string>{"notes.txt"}));
+    };
+
+    g_heard.clear();
+    reader.press("push button", "Установить");
+    const Lines first_question = join({second_folder, behind_dialog(options)});
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == first_question; }))
+        << testing::PrintToString(reader.lines());
+    EXPECT_TRUE(pump_until([&] { return heard(EVENT_SYSTEM_DIALOGSTART, 1); })) << "no dialog start event";
+    expect_focus_event_on(window, "Нет");
+    reader.press("push button", "Нет");
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == options; })) << testing::PrintToString(reader.lines());
+    EXPECT_TRUE(pump_until([&] { return heard(EVENT_SYSTEM_DIALOGEND, CHILDID_SELF); }));
+    nothing_changed();
+
+    // "Да" to the first brings the second; Escape answers it "Нет".
+    reader.press("push button", "Установить");
+    ASSERT_TRUE(pump_until([&] { return reader.lines() == first_question; }));
+    g_heard.clear();
+    reader.press("push button", "Да");
+    const Lines second_question = join({non_empty, behind_dialog(options)});
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == second_question; }))
+        << testing::PrintToString(reader.lines());
+    expect_focus_event_on(window, "Нет");
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(window, WM_KEYUP, VK_ESCAPE, 0);
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == options; })) << testing::PrintToString(reader.lines());
+    nothing_changed();
+
+    reader.press("push button", "Установить");
+    ASSERT_TRUE(pump_until([&] { return reader.lines() == first_question; }));
+    reader.press("push button", "Да");
+    ASSERT_TRUE(pump_until([&] { return reader.lines() == second_question; }));
+    reader.press("push button", "Да");
+    ASSERT_TRUE(reader.wait_for_page("Установка завершена!"));
+    reader.press("check button", "Запустить Вельмора Лаунчер");
+    ASSERT_TRUE(pump_until([&] {
+        const auto launch = reader.find("check button", "Запустить Вельмора Лаунчер");
+        return launch && launch->states == "[focusable]";
+    }));
+    reader.press("push button", "Готово");
+    const auto& result = wizard.wait();
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0u);
+    EXPECT_EQ(folder_names(second),
+              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "notes.txt", "screenshots", "uninstall.exe",
+                                        "velmora-install.record"}));
+    EXPECT_EQ(read_file(join_path(second, "notes.txt")), "заметки");
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(second));
 }
 
 }  // namespace

@@ -217,13 +217,67 @@ TEST_F(WizardInstallE2eTests, FailedInstallationShowsFailedAndGoesBackToOptions)
         const auto driven = run_driver("failing", blocked);
         EXPECT_EQ(driven.exit_code, 0) << driven.output;
         const auto& result = wizard.wait();
-        EXPECT_EQ(result.exit_code, 0u);
+        // Cancelled on Options after the failure: nothing was installed.
+        EXPECT_EQ(result.exit_code, 4u);
     }
     EXPECT_EQ(read_file(blocked), "not a folder");
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
     EXPECT_FALSE(exists(box.start_menu_folder()));
     // The folder is remembered when the installation starts, whatever its outcome.
     expect_remembered(blocked);
+}
+
+TEST_F(WizardInstallE2eTests, FailedInstallationClosedOnTheFailedPageExitsWithTwo) {
+    InstallSandbox box;
+    const std::string blocked = join_path(box.root(), "Blocked");
+    write_file(blocked, "not a folder");
+    {
+        WizardProcess wizard(box);
+        const auto driven = run_driver("failing-closed", blocked);
+        EXPECT_EQ(driven.exit_code, 0) << driven.output;
+        const auto& result = wizard.wait();
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_code, 2u);
+    }
+    EXPECT_EQ(read_file(blocked), "not a folder");
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+    EXPECT_FALSE(exists(box.start_menu_folder()));
+}
+
+// Another installation registered elsewhere and someone else's file in the
+// folder the field starts with: both questions come, by the keyboard alone,
+// and the installation that follows two "Да" keeps that file and moves the
+// entry and the shortcuts, while the first folder keeps its installation.
+TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBesideTheFileThere) {
+    InstallSandbox box;
+    const std::string first = join_path(box.root(), "First");
+    ASSERT_EQ(box.run({"--silent", "--dest", first}).exit_code, 0u);
+    const std::string second = join_path(box.root(), "Second");
+    write_file(join_path(second, "notes.txt"), "заметки игрока");
+    remember_folder(second);
+
+    std::optional<LauncherProcess> launcher;
+    {
+        WizardProcess wizard(box);
+        const auto driven = run_driver("questions");
+        EXPECT_EQ(driven.exit_code, 0) << driven.output;
+        launcher = launcher_from(second, std::chrono::seconds(20));
+        if (launcher) end_process(launcher->id);
+        const auto& result = wizard.wait();
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_code, 0u);
+    }
+    EXPECT_EQ(folder_names(second),
+              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "notes.txt", "screenshots", "uninstall.exe",
+                                        "velmora-install.record"}));
+    EXPECT_EQ(read_file(join_path(second, "notes.txt")), "заметки игрока");
+    EXPECT_EQ(read_file(join_path(second, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(second));
+    EXPECT_EQ(read_shortcut(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk")),
+              expected_shortcut(join_path(second, "VelmoraLauncher.exe")));
+    EXPECT_EQ(folder_names(first),
+              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe",
+                                        "velmora-install.record"}));
 }
 
 }  // namespace

@@ -65,4 +65,16 @@ void expect_remembered(const std::string& folder) {
               (std::map<std::wstring, RegData>{{L"LastInstallPath", sz(to_wide(folder))}}));
 }
 
+void remember_folder(const std::string& folder) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(VENDOR_KEY).c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const RegData text = sz(to_wide(folder));
+    EXPECT_EQ(RegSetValueExW(key, L"LastInstallPath", 0, REG_SZ, text.bytes.data(),
+                             static_cast<DWORD>(text.bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
 }  // namespace tamrik::install_test

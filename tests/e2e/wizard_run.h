@@ -33,5 +33,8 @@ private:
 void expect_installation(const InstallSandbox& box, const std::string& folder);
 // LastInstallPath holds `folder` and nothing else is in the vendor key.
 void expect_remembered(const std::string& folder);
+// Sets LastInstallPath, as an earlier wizard run would have: the next wizard
+// starts with this folder in the field.
+void remember_folder(const std::string& folder);
 
 }  // namespace tamrik::install_test

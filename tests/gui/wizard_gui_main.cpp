@@ -4,7 +4,9 @@
 //   --install-result=finished  (or =failed) what the installation reports; it
 //                              reports Verifying and one of two entries, then
 //                              waits until the file --release-file=PATH exists
-//   the launch on "Готово" is written to standard output, not started.
+//   the launch on "Готово" is written to standard output, not started;
+//   "Установить" asks no questions about the folder (the installer's own
+//   questions are tested with the installer).
 #include <windows.h>
 
 #include <shellapi.h>

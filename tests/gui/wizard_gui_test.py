@@ -6,7 +6,8 @@ Suites:
                  program with stand-in installation and launch actions) in
                  both frame modes, clicks and types through every page with
                  xdotool, checks sampled colours, the client size and the
-                 exit codes, and writes a screenshot of every page; the
+                 exit codes (0 installed, 2 after the Failed page, 4
+                 cancelled), and writes a screenshot of every page; the
                  Welcome page drawn by the fixed-function renderer
                  (TAMRIK_WIZARD_GL=opengl2) matches the OpenGL 3 one; a
                  log-off while installing is refused, and a session that
@@ -860,7 +861,7 @@ def send_window_message(args, message, wparam, lparam):
 # --- suites -------------------------------------------------------------------
 
 def installer_in_system_frame(args):
-    """The installer itself: frame, flow, keyboard, close requests, exit 0 after "Отменить"."""
+    """The installer itself: frame, flow, keyboard, close requests, exit 4 after "Отменить"."""
     wizard = Wizard(args.installer, [], args.screens, "installer")
     try:
         expect_frame(wizard, wizard.expect_steps(0))
@@ -879,7 +880,8 @@ def installer_in_system_frame(args):
         wizard.key("Tab", "Tab", "space")
         wizard.expect_steps(0)
 
-        # The window's close box: the dialog, then "Отменить" ends the process with 0.
+        # The window's close box: the dialog, then "Отменить" ends the process
+        # with 4, the code of a cancelled wizard.
         wizard.close_request()
         wizard.expect_dialog(True, "a close request on Welcome shows the dialog")
         check(wizard.process.poll() is None, "the window stays open")
@@ -889,7 +891,7 @@ def installer_in_system_frame(args):
         wizard.expect_dialog(True, "a second close request shows the dialog again")
         wizard.click_dialog_abort()
         code = wizard.wait_exit()
-        check(code == 0, f"exit code {code} after \"Отменить\", expected 0")
+        check(code == 4, f"exit code {code} after \"Отменить\", expected 4")
     except Failure:
         wizard.report_failure()
         raise
@@ -971,7 +973,8 @@ def driven_run(args, own_title_bar, result):
             wizard.click_nav(0)  # "Установить" again, a new worker
             wizard.expect_steps(4)  # the release file is still there
             wizard.click_nav(0)  # "Закрыть"
-            check(wizard.wait_exit() == 0, "\"Закрыть\" ends the wizard with 0")
+            code = wizard.wait_exit()
+            check(code == 2, f"\"Закрыть\" on the Failed page ends the wizard with {code}, expected 2")
         elif own_title_bar:
             wizard.key("Escape")  # closes without launching
             check(wizard.wait_exit() == 0, "Escape on Finished ends the wizard with 0")

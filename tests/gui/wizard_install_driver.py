@@ -13,6 +13,14 @@ wizard_gui_test.py:
               the launch box on Finished and presses "Готово".
   failing     types --folder (where a file stands), sees Failed with its error
               box, goes back with "«  Изменить" to Options and cancels there.
+  failing-closed  the same up to the Failed page, which "Закрыть" closes.
+  questions   with the keyboard alone, into the folder the field starts with
+              (another installation is registered elsewhere and the folder
+              holds someone else's file): "Установить" asks about the second
+              folder, Escape and "Нет" (the focused answer) leave Options as it
+              was, "Да" leads to the question about the non-empty folder,
+              whose "Нет" again changes nothing; then "Да" to both installs,
+              and "Готово" closes.
   browse      presses "Обзор…", picks --folder in the system's folder dialog
               (found by its title), installs into what the field then holds
               and presses "Готово" with the launch box cleared.
@@ -96,9 +104,10 @@ class _OpenedElsewhere:
 class AttachedWizard(Wizard):
     """The wizard window of a process the caller started."""
 
-    def __init__(self, screens, prefix_name):
+    def __init__(self, screens, prefix_name, click_to_focus=True):
         self.screens = screens
         self.prefix_name = prefix_name
+        self.click_to_focus = click_to_focus
         self.process = _OpenedElsewhere()
         self.title_h = 0
         self.window = self._find_window()
@@ -271,21 +280,83 @@ def scenario_failing(wizard, folder):
     wizard.click_dialog_abort()
 
 
+def scenario_failing_closed(wizard, folder):
+    walk_to_options(wizard)
+    type_folder(wizard, folder)
+    install_and_see_pages(wizard, "failed", installing_shown=False)
+    wizard.click_nav(0)  # "Закрыть"
+
+
+def expect_question(wizard, name, what):
+    """A question: the backdrop over the window."""
+    shot = wizard.expect_dialog(True, what)
+    wizard.save(shot, name)
+    return shot
+
+
+def expect_options_again(wizard, what):
+    shot = wizard.expect_dialog(False, what)
+    check(wizard.step_states(shot)[2] == "current", f"{what}: the Options page is gone")
+    return shot
+
+
+def scenario_questions(wizard):
+    # Keyboard only: the window has the X server's focus, no click given.
+    wizard.key("Return")  # "Далее  »"
+    wizard.expect_steps(1)
+    wizard.key("Tab", "space")  # the acceptance box
+    wizard.until(lambda shot: [b[2] for b in wizard.nav_buttons(shot)][:1] == ["primary"],
+                 "Space on the acceptance box enables Next")
+    wizard.key("Return")
+    wizard.save(wizard.expect_steps(2), "options")
+
+    wizard.key("Return")  # "Установить"
+    expect_question(wizard, "second-folder", "\"Установить\" asks about the second folder")
+    wizard.key("Escape")
+    expect_options_again(wizard, "Escape answers no")
+    wizard.key("Return")  # the focus came back to "Установить"
+    expect_question(wizard, "second-folder-again", "the question comes again")
+    wizard.key("Return")  # "Нет" has the focus
+    expect_options_again(wizard, "Enter on the focused \"Нет\" answers no")
+
+    wizard.key("Return")
+    expect_question(wizard, "second-folder-yes", "the question comes again")
+    wizard.key("shift+Tab", "Return")  # "Да"
+    expect_question(wizard, "non-empty-folder", "\"Да\" leads to the question about the folder")
+    wizard.key("Tab", "Tab", "Return")  # round the two buttons back to "Нет"
+    expect_options_again(wizard, "\"Нет\" on the second question answers no")
+
+    wizard.key("Return")
+    expect_question(wizard, "second-folder-last", "the first question again")
+    wizard.key("shift+Tab", "space")  # "Да" by Space
+    expect_question(wizard, "non-empty-folder-last", "the second question again")
+    wizard.key("shift+Tab", "Return")
+    shot = wizard.until(lambda shot: wizard.step_states(shot)[4:] == ["current"],
+                        "the installation ends on Finished", timeout=60)
+    wizard.save(shot, "finished")
+    wizard.key("Return")  # "Готово"
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--scenario", choices=["install", "remembered", "failing", "browse"],
-                        required=True)
+    parser.add_argument("--scenario", choices=["install", "remembered", "failing", "failing-closed", "browse",
+                                               "questions"], required=True)
     parser.add_argument("--screens", required=True)
     parser.add_argument("--folder", default="")
     args = parser.parse_args()
     try:
-        wizard = AttachedWizard(args.screens, f"install-{args.scenario}")
+        wizard = AttachedWizard(args.screens, f"install-{args.scenario}",
+                                click_to_focus=args.scenario != "questions")
         if args.scenario == "install":
             scenario_install(wizard, args.folder)
         elif args.scenario == "remembered":
             scenario_remembered(wizard)
         elif args.scenario == "browse":
             scenario_browse(wizard, args.folder)
+        elif args.scenario == "failing-closed":
+            scenario_failing_closed(wizard, args.folder)
+        elif args.scenario == "questions":
+            scenario_questions(wizard)
         else:
             scenario_failing(wizard, args.folder)
     except Failure as failure:

@@ -98,7 +98,7 @@ std::expected<std::uint32_t, ElevationError> run_copy(const std::vector<std::str
 
 TEST(ElevationTests, CopysExitCodeAndFailuresTravelBack) {
     EXPECT_EQ(run_copy({"--system", "--dest"}), 1u);
-    for (std::uint32_t code : {0u, 2u}) {
+    for (std::uint32_t code : {0u, 2u, 4u}) {
         auto r = relaunch_elevated({"--system"}, [code](const ElevatedStartRequest&) {
             return std::expected<std::uint32_t, ElevationError>(code);
         });
@@ -152,6 +152,25 @@ TEST(ElevationTests, EntryHandsOffOnlyWithoutElevation) {
     // Elsewhere than in front the marker is an unknown flag.
     EXPECT_EQ(run_app({"--system", "--elevated-copy"}, hooks_with(false, 0u)), 1);
     EXPECT_EQ(starts, 4);
+}
+
+// The wizard runs in the elevated copy: the caller learns its outcome
+// unchanged, a cancel (4) included.
+TEST(ElevationTests, TheElevatedWizardsExitCodeReachesTheCallerUnchanged) {
+    for (const std::uint32_t code : {0u, 2u, 4u}) {
+        SCOPED_TRACE(code);
+        AppHooks hooks;
+        hooks.run_wizard = [] {
+            ADD_FAILURE() << "the wizard runs in the copy, not here";
+            return 0;
+        };
+        hooks.is_elevated = [] { return false; };
+        hooks.start_elevated = [code](const ElevatedStartRequest& request) {
+            EXPECT_NE(request.parameters.find(L"--gui"), std::wstring::npos);
+            return std::expected<std::uint32_t, ElevationError>(code);
+        };
+        EXPECT_EQ(run_app({"--system", "--gui"}, hooks), static_cast<int>(code));
+    }
 }
 
 }  // namespace

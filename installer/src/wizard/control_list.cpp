@@ -102,12 +102,19 @@ const ControlEntry* find_control(const ControlSnapshot& snapshot, std::uint32_t 
 
 std::uint32_t default_control(const ControlSnapshot& snapshot) {
     const int dialog = dialog_index(snapshot);
+    std::uint32_t first_in_dialog = 0;
     for (int index : children_of(snapshot, dialog)) {
         const ControlEntry& entry = snapshot.entries[index];
         if (entry.role != ControlRole::PushButton || entry.unavailable) continue;
-        if (dialog >= 0 || entry.zone == Zone::NavPrimary) return entry.id;
+        if (dialog < 0) {
+            if (entry.zone == Zone::NavPrimary) return entry.id;
+        } else if (entry.is_default) {
+            return entry.id;
+        } else if (first_in_dialog == 0) {
+            first_in_dialog = entry.id;
+        }
     }
-    return 0;
+    return first_in_dialog;
 }
 
 std::uint32_t initial_focus(const ControlSnapshot& snapshot) {
@@ -151,6 +158,10 @@ std::vector<AccessEvent> access_events(const ControlSnapshot& before, const Cont
     const bool page_changed = before.title != after.title;
     const int dialog_before = dialog_index(before);
     const int dialog_after = dialog_index(after);
+    // One question after another: a new dialog in the old one's place.
+    const bool dialog_replaced = dialog_before >= 0 && dialog_after >= 0 &&
+                                 before.entries[static_cast<std::size_t>(dialog_before)].id !=
+                                     after.entries[static_cast<std::size_t>(dialog_after)].id;
 
     if (page_changed) {
         events.push_back({AccessEventKind::NameChange, 0});
@@ -164,12 +175,11 @@ std::vector<AccessEvent> access_events(const ControlSnapshot& before, const Cont
                 }
             }
         }
-    } else if ((dialog_before >= 0) != (dialog_after >= 0)) {
+    } else if ((dialog_before >= 0) != (dialog_after >= 0) || dialog_replaced) {
         events.push_back({AccessEventKind::Reorder, 0});
+        if (dialog_before >= 0) events.push_back({AccessEventKind::DialogEnd, 0});
         if (dialog_after >= 0) {
             events.push_back({AccessEventKind::DialogStart, child_id_of(order, dialog_after)});
-        } else {
-            events.push_back({AccessEventKind::DialogEnd, 0});
         }
     } else if (!same_structure(before, after)) {
         events.push_back({AccessEventKind::Reorder, 0});
@@ -187,7 +197,8 @@ std::vector<AccessEvent> access_events(const ControlSnapshot& before, const Cont
         }
     }
 
-    if (page_changed || before.focused != after.focused || (dialog_before >= 0) != (dialog_after >= 0)) {
+    if (page_changed || before.focused != after.focused || (dialog_before >= 0) != (dialog_after >= 0) ||
+        dialog_replaced) {
         events.push_back({AccessEventKind::Focus, focus_child(after, order)});
     }
     return events;

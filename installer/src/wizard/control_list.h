@@ -37,6 +37,7 @@ struct ControlEntry {
     bool checked = false;
     bool read_only = false;
     bool offscreen = false;
+    bool is_default = false;  // a dialog's default button, when not its first
     int container = -1;    // index of the dialog entry that holds it; -1: the window
     friend bool operator==(const ControlEntry&, const ControlEntry&) = default;
 };
@@ -72,7 +73,8 @@ std::uint32_t next_in_ring(const std::vector<std::uint32_t>& ring, std::uint32_t
                            int direction);
 
 // The page's default button (the enabled primary button of the navigation
-// bar; in a dialog its first button). 0 when there is none or it is disabled.
+// bar; in a dialog the button marked default, else its first button). 0 when
+// there is none or it is disabled.
 std::uint32_t default_control(const ControlSnapshot& snapshot);
 // Where the focus goes when a page or a dialog appears: the default button,
 // else the page's first control, else nothing (0).

@@ -1,6 +1,7 @@
 #include "wizard/flow.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tamrik {
 
@@ -21,6 +22,7 @@ void request_close(WizardApp& app, WindowCommands& commands) {
     if (is_final(app.page)) {
         close_window(app, commands);
     } else if (app.page != WizardPage::Installing) {
+        app.questions.clear();
         app.confirm_open = true;
     }
     // Installing: the worker must finish; nothing closes the window.
@@ -29,12 +31,18 @@ void request_close(WizardApp& app, WindowCommands& commands) {
 void handle_close_request(WizardApp& app, WindowCommands& commands) {
     if (app.close_allowed || is_final(app.page)) return;  // the request passes
     commands.cancel_close = true;
-    if (app.page != WizardPage::Installing) app.confirm_open = true;
+    if (app.page != WizardPage::Installing) {
+        // Closing while a question is open answers it "Нет" and asks whether to leave.
+        app.questions.clear();
+        app.confirm_open = true;
+    }
 }
 
 void handle_escape(WizardApp& app, WindowCommands& commands) {
     if (app.confirm_open) {
         app.confirm_open = false;
+    } else if (question_shown(app)) {
+        answer_question(app, false);
     } else {
         request_close(app, commands);
     }
@@ -100,6 +108,31 @@ void open_cancel_dialog(WizardApp& app) { app.confirm_open = true; }
 void continue_installation(WizardApp& app) { app.confirm_open = false; }
 
 void abort_installation(WizardApp& app, WindowCommands& commands) { close_window(app, commands); }
+
+NavEffect ask_before_installing(WizardApp& app, std::vector<InstallQuestion> questions) {
+    app.questions = std::move(questions);
+    return app.questions.empty() ? NavEffect::StartInstallation : NavEffect::None;
+}
+
+NavEffect answer_question(WizardApp& app, bool yes) {
+    if (app.questions.empty()) return NavEffect::None;
+    if (!yes) {
+        app.questions.clear();
+        return NavEffect::None;
+    }
+    app.questions.erase(app.questions.begin());
+    return app.questions.empty() ? NavEffect::StartInstallation : NavEffect::None;
+}
+
+bool question_shown(const WizardApp& app) { return !app.questions.empty(); }
+
+int wizard_exit_code(WizardPage page) {
+    switch (page) {
+        case WizardPage::Finished: return WIZARD_EXIT_INSTALLED;
+        case WizardPage::Failed: return WIZARD_EXIT_FAILED;
+        default: return WIZARD_EXIT_CANCELLED;
+    }
+}
 
 std::string_view page_heading(WizardPage page) {
     switch (page) {

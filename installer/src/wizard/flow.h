@@ -79,6 +79,27 @@ void open_cancel_dialog(WizardApp& app);                           // "Отме�
 void continue_installation(WizardApp& app);                        // "Продолжить установку"
 void abort_installation(WizardApp& app, WindowCommands& commands); // "Отменить"
 
+// --- Questions before installing ---
+
+// "Установить" with the questions for the chosen folder: with none the
+// installation starts at once; otherwise the first is shown.
+NavEffect ask_before_installing(WizardApp& app, std::vector<InstallQuestion> questions);
+// "Да" goes on to the next question, after the last to the installation;
+// "Нет" (also Escape) drops them all and leaves the Options page as it was.
+NavEffect answer_question(WizardApp& app, bool yes);
+bool question_shown(const WizardApp& app);
+
+// --- Exit code ---
+
+// What the process reports when the window has closed: the installation's
+// outcome on a result page, otherwise the user left before anything was
+// installed (the cancel dialog, or a failure followed by "«  Изменить" and a
+// cancel: the failed run was undone).
+inline constexpr int WIZARD_EXIT_INSTALLED = 0;
+inline constexpr int WIZARD_EXIT_FAILED = 2;
+inline constexpr int WIZARD_EXIT_CANCELLED = 4;
+int wizard_exit_code(WizardPage page);
+
 // --- Pages ---
 
 // The heading of each page, which also names the page for screen readers.

@@ -8,6 +8,7 @@
 #include "engine/install_locations.h"
 #include "product.h"
 #include "wizard/free_space.h"
+#include "wizard/install_facts.h"
 #include "wizard/keyboard_nav.h"
 #include "wizard/pages.h"
 #include "wizard/site_link.h"
@@ -70,7 +71,7 @@ struct ButtonLook {
 // a link) for the keyboard and screen readers, named by its label.
 bool styled_button(const char* id, std::string_view label, const ButtonLook& look, bool enabled,
                    std::optional<Zone> zone = std::nullopt, ControlRole role = ControlRole::PushButton,
-                   std::string_view value = {}) {
+                   std::string_view value = {}, bool is_default = false) {
     const ImVec2 padding = ImGui::GetStyle().FramePadding;
     const ImVec2 text = ui::text_size(label, look.label_size);
     ImVec2 size(std::max(std::round(text.x + padding.x * 2), px(look.min_size.x)),
@@ -90,7 +91,7 @@ bool styled_button(const char* id, std::string_view label, const ButtonLook& loo
         ImGui::Dummy(size);
     }
     const bool pressed = ui::control({.role = role, .name = label, .enabled = enabled, .value = value,
-                                      .id = ImGui::GetID(id), .zone = zone});
+                                      .is_default = is_default, .id = ImGui::GetID(id), .zone = zone});
 
     ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     if (enabled && (hovered || held)) rect.Expand(ui::pt(1.0f));
@@ -124,15 +125,23 @@ ButtonLook nav_button_look(ButtonStyle style, bool enabled, WizardPage page) {
     return ButtonLook{opaque(COLOR_BODY), 13, std::nullopt, opaque(COLOR_BORDER), ImVec2(90, 38), 19};
 }
 
-void run_nav_action(WizardApp& app, NavAction action, const WizardActions& actions,
-                    WindowCommands& commands) {
-    switch (apply_nav_action(app, action, commands)) {
+void run_nav_effect(WizardApp& app, NavEffect effect, const WizardActions& actions) {
+    switch (effect) {
         case NavEffect::None: break;
         case NavEffect::StartInstallation: actions.start_installation(app); break;
         case NavEffect::LaunchInstalledLauncher:
             if (app.installed_dir) actions.launch_installed_launcher(*app.installed_dir);
             break;
     }
+}
+
+void run_nav_action(WizardApp& app, NavAction action, const WizardActions& actions,
+                    WindowCommands& commands) {
+    NavEffect effect = apply_nav_action(app, action, commands);
+    // "Установить" first asks what the chosen folder calls for.
+    if (effect == NavEffect::StartInstallation && actions.questions_before_install)
+        effect = ask_before_installing(app, actions.questions_before_install(app.folder_text));
+    run_nav_effect(app, effect, actions);
 }
 
 void show_title_bar(WizardApp& app, ImVec2 size, WindowCommands& commands) {
@@ -359,14 +368,26 @@ void show_central_panel(WizardApp& app, ImVec2 min, ImVec2 size) {
     ImGui::EndChild();
 }
 
-void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
-    const bool open = ImGui::IsPopupOpen(CANCEL_POPUP.data());
-    if (app.confirm_open && !open) ImGui::OpenPopup(CANCEL_POPUP.data());
-    if (!app.confirm_open && !open) return;
+struct DialogButton {
+    std::string_view label;
+    ButtonLook look;
+    bool is_default = false;  // the focus and Enter start here
+};
+
+// A modal box in the window's centre over a backdrop that blocks everything
+// behind it: a title, a wrapped text and a row of buttons; a dialog with its
+// children for screen readers. Gives the index of the button pressed in this
+// frame. While `open` is false the toolkit's popup is closed.
+std::optional<std::size_t> show_modal_dialog(const char* popup, bool open, std::string_view title,
+                                             std::string_view text, float width_pt,
+                                             std::initializer_list<DialogButton> buttons) {
+    const bool shown = ImGui::IsPopupOpen(popup);
+    if (open && !shown) ImGui::OpenPopup(popup);
+    if (!open && !shown) return std::nullopt;
 
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowContentSize(ImVec2(px(320), 0.0f));
+    ImGui::SetNextWindowContentSize(ImVec2(px(width_pt), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(px(24), px(24)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ui::pt(12));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, ui::pt(1));
@@ -375,34 +396,36 @@ void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_AlwaysAutoResize;
-    if (ImGui::BeginPopupModal(CANCEL_POPUP.data(), nullptr, flags)) {
+    std::optional<std::size_t> pressed;
+    if (ImGui::BeginPopupModal(popup, nullptr, flags)) {
         // The backdrop is there at once: the toolkit would fade it in over
         // frames that an idle window never draws.
         GImGui->DimBgRatio = 1.0f;
-        if (!app.confirm_open) {
+        if (!open) {
             ImGui::CloseCurrentPopup();
         } else {
-            constexpr std::string_view TITLE = "Прервать установку?";
-            constexpr std::string_view QUESTION = "Вельмора Лаунчер не будет установлен. Вы уверены?";
-            ui::begin_dialog(TITLE, ImGui::GetCurrentWindow()->ID);
-            ui::label(TITLE, 16, COLOR_TEXT);
+            ui::begin_dialog(title, ImGui::GetCurrentWindow()->ID);
+            ui::label(title, 16, COLOR_TEXT);
             ui::gap(8);
-            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(320));
+            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(width_pt));
             ImGui::PushFont(ui::font(12));
             ImGui::PushStyleColor(ImGuiCol_Text, ui::col(COLOR_MUTED));
-            ImGui::TextUnformatted(QUESTION.data(), QUESTION.data() + QUESTION.size());
+            ImGui::TextUnformatted(text.data(), text.data() + text.size());
             ImGui::PopStyleColor();
             ImGui::PopFont();
             ImGui::PopTextWrapPos();
-            ui::accessible_text(QUESTION, ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()));
+            ui::accessible_text(text, ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()));
             ui::gap(18);
-            const ButtonLook keep{opaque(COLOR_BODY), 12, std::nullopt, opaque(COLOR_BORDER), ImVec2(160, 34), 18};
-            if (styled_button("Продолжить установку", "Продолжить установку", keep, true)) {
-                continue_installation(app);
+            std::size_t index = 0;
+            for (const DialogButton& button : buttons) {
+                if (index > 0) ui::row_gap(8);
+                const std::string id(button.label);
+                if (styled_button(id.c_str(), button.label, button.look, true, std::nullopt,
+                                  ControlRole::PushButton, {}, button.is_default)) {
+                    pressed = index;
+                }
+                ++index;
             }
-            ui::row_gap(8);
-            const ButtonLook abort{opaque(COLOR_TEXT), 12, opaque(COLOR_DANGER), std::nullopt, ImVec2(110, 34), 18};
-            if (styled_button("Отменить", "Отменить", abort, true)) abort_installation(app, commands);
             ImGuiWindow* dialog = ImGui::GetCurrentWindow();
             ui::end_dialog(ImRect(dialog->Pos, dialog->Pos + dialog->Size));
         }
@@ -410,6 +433,43 @@ void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
     }
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(3);
+    return pressed;
+}
+
+void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
+    const ButtonLook keep{opaque(COLOR_BODY), 12, std::nullopt, opaque(COLOR_BORDER), ImVec2(160, 34), 18};
+    const ButtonLook abort{opaque(COLOR_TEXT), 12, opaque(COLOR_DANGER), std::nullopt, ImVec2(110, 34), 18};
+    const auto pressed = show_modal_dialog(CANCEL_POPUP.data(), app.confirm_open, "Прервать установку?",
+                                           "Вельмора Лаунчер не будет установлен. Вы уверены?", 320,
+                                           {{"Продолжить установку", keep}, {"Отменить", abort}});
+    if (pressed == 0u) continue_installation(app);
+    if (pressed == 1u) abort_installation(app, commands);
+}
+
+// A question before installing. "Нет" holds the focus, as the cancel
+// dialog's "Продолжить установку" does: the question is there to stop an
+// installation the user may not have meant, so Enter pressed out of habit
+// (it also presses "Установить" from the folder field) changes nothing.
+void show_question_dialog(WizardApp& app, const WizardActions& actions) {
+    const bool open = question_shown(app);
+    const InstallQuestion question = open ? app.questions.front() : InstallQuestion{};
+    const ButtonLook yes{opaque(COLOR_TEXT), 12, opaque(COLOR_ACCENT), std::nullopt, ImVec2(110, 34), 18};
+    const ButtonLook no{opaque(COLOR_BODY), 12, std::nullopt, opaque(COLOR_BORDER), ImVec2(110, 34), 18};
+    // Each kind of question is a dialog of its own, so a screen reader hears
+    // the second as a new dialog rather than a changed text.
+    const char* popup = question.kind == InstallQuestionKind::SecondFolder ? "##second-folder-question"
+                                                                           : "##non-empty-folder-question";
+    const auto pressed = show_modal_dialog(popup, open, question.title, question.text, 400,
+                                           {{QUESTION_YES, yes}, {QUESTION_NO, no, true}});
+    if (pressed) run_nav_effect(app, answer_question(app, *pressed == 0), actions);
+}
+
+// Which dialog the focus follows (FocusScene): none, the cancel dialog, or
+// one number per kind of question.
+int shown_dialog(const WizardApp& app) {
+    if (app.confirm_open) return 1;
+    if (question_shown(app)) return 2 + static_cast<int>(app.questions.front().kind);
+    return 0;
 }
 
 }  // namespace
@@ -418,6 +478,7 @@ WizardActions product_actions() {
     return WizardActions{
         [](WizardApp& app) { start_installation(app); },
         [](const std::string& installed_dir) { launch_installed_launcher(installed_dir); },
+        [](const std::string& folder_text) { return product_install_questions(folder_text); },
     };
 }
 
@@ -430,7 +491,7 @@ FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions&
     if (input.close_requested) handle_close_request(app, commands);
     if (input.escape_pressed) handle_escape(app, commands);
     apply_worker_messages(app);
-    begin_control_frame({static_cast<int>(app.page), app.confirm_open});
+    begin_control_frame({static_cast<int>(app.page), shown_dialog(app)});
     ui::register_image_bytes(ui::FAVICON_URI, favicon_png());
     apply_theme(ImGui::GetStyle(), ui::scale());
 
@@ -447,7 +508,7 @@ FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions&
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoScrollWithMouse);
     // Behind the dialog nothing reacts, for the keyboard and screen readers too.
-    ui::set_blocked(app.confirm_open);
+    ui::set_blocked(shown_dialog(app) != 0);
     if (!app.native_frame) {
         ui::set_zone(Zone::TitleBar);
         show_title_bar(app, ImVec2(display.x, title_height), commands);
@@ -462,8 +523,9 @@ FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions&
                        ImVec2(std::max(display.x - sidebar_width, 1.0f), middle_height));
     ImGui::End();
 
+    show_question_dialog(app, actions);
     show_cancel_dialog(app, commands);
-    const bool focus_moved = end_control_frame({static_cast<int>(app.page), app.confirm_open},
+    const bool focus_moved = end_control_frame({static_cast<int>(app.page), shown_dialog(app)},
                                                page_heading(app.page), is_result_page(app.page));
     if (app.page == WizardPage::Installing) commands.repaint_after_ms = 60;
     // A page the worker's message brought is drawn once; its focus shows in the next frame.

@@ -1,11 +1,13 @@
 #pragma once
 // One frame of the wizard: the whole window described again from WizardApp,
 // in a fixed order (fit, guard, close and Escape, worker messages, image,
-// theme, title bar, navigation bar, sidebar, page area, cancel dialog, repaint
-// timer). The window host calls it between the toolkit's NewFrame and Render.
+// theme, title bar, navigation bar, sidebar, page area, question or cancel
+// dialog, repaint timer). The window host calls it between the toolkit's
+// NewFrame and Render.
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wizard/flow.h"
 #include "wizard/wizard_app.h"
@@ -29,10 +31,12 @@ struct FrameResult {
 };
 
 // What the Install and Finish buttons start: the installation worker and the
-// installed launcher. The GUI tests hand in stand-ins.
+// installed launcher; and what Install asks first about the chosen folder
+// (none: nothing is asked). The GUI tests hand in stand-ins.
 struct WizardActions {
     std::function<void(WizardApp&)> start_installation;
     std::function<void(const std::string& installed_dir)> launch_installed_launcher;
+    std::function<std::vector<InstallQuestion>(const std::string& folder_text)> questions_before_install;
 };
 WizardActions product_actions();
 

@@ -206,6 +206,7 @@ bool control(const ControlInfo& info) {
     entry.value = std::string(info.value);
     entry.checked = info.checked;
     entry.read_only = info.read_only;
+    entry.is_default = info.is_default;
     entry.unavailable = !available;
     entry.focusable = info.focusable && available && id != 0;
     if (!entry.focusable) return false;

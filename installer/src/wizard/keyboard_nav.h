@@ -36,10 +36,11 @@ const ControlSnapshot& drawn_controls();
 
 // --- For the frame ---
 
-// What the focus follows: the page and whether the cancel dialog is shown.
+// What the focus follows: the page and which dialog is shown (0: none; each
+// dialog, and each question, its own number).
 struct FocusScene {
     int page = 0;
-    bool dialog = false;
+    int dialog = 0;
     friend bool operator==(const FocusScene&, const FocusScene&) = default;
 };
 // First thing of a frame: turns the keys and requests since the last frame
@@ -63,6 +64,7 @@ struct ControlInfo {
     std::string_view value = {};
     bool read_only = false;
     bool focusable = true;
+    bool is_default = false;   // a dialog's default button (else its first)
     std::uint32_t id = 0;      // 0: the item just drawn
     std::optional<Zone> zone = std::nullopt;  // none: the zone being drawn (set_zone)
 };

@@ -368,10 +368,12 @@ WindowHost::~WindowHost() {
     if (state_) state_->teardown();
 }
 
-void WindowHost::run() {
+int WindowHost::run() {
     State& s = *state_;
     run_message_loop(s.schedule, s.quit, [&s] { s.draw_frame(); });
-    logger_for("window")->info("wizard window closed");
+    const int code = wizard_exit_code(s.app.page);
+    logger_for("window")->info("wizard window closed, exit code {}", code);
+    return code;
 }
 
 }  // namespace tamrik

@@ -19,8 +19,8 @@ public:
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
-    // Runs until the window is closed.
-    void run();
+    // Runs until the window is closed; gives the wizard's exit code.
+    int run();
 
 private:
     WindowHost() = default;

@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "wizard/install_questions.h"
 
 namespace tamrik {
 
@@ -25,6 +28,9 @@ struct WizardApp {
     bool desktop_shortcut = true;
     bool launch_after_finish = true;
     bool confirm_open = false;
+    // Asked in turn over the Options page after "Установить"; the first one
+    // is shown. The installation starts when the last is answered "Да".
+    std::vector<InstallQuestion> questions;
     bool close_allowed = false;
     bool window_fitted = false;
     bool native_frame = true;

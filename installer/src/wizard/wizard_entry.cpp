@@ -26,8 +26,7 @@ int run_wizard_with(bool is_windows_11, const WizardActions& actions) {
         report_start_failure(host.error());
         return 2;
     }
-    (*host)->run();
-    return 0;
+    return (*host)->run();
 }
 
 }  // namespace tamrik

@@ -1,8 +1,9 @@
 #pragma once
 // Opens the setup wizard's window and runs its event loop until it closes.
-// Exit code 0 when the window closed, 2 when it could not be started (then
-// "error: GUI wizard failed: <layer>: <reason>" is on standard error and in a
-// message box).
+// Exit code 0 after a successful installation, 2 after a failed one (the
+// Failed page) or when the window could not be started (then "error: GUI
+// wizard failed: <layer>: <reason>" is on standard error and in a message
+// box), 4 when the user left before anything was installed (wizard_exit_code).
 
 namespace tamrik {
 

@@ -74,6 +74,13 @@ ControlSnapshot with_dialog(ControlSnapshot s) {
     return s;
 }
 
+// A question whose second button ("Нет") is the default.
+ControlSnapshot with_default_second(ControlSnapshot s) {
+    for (ControlEntry& entry : s.entries)
+        if (entry.id == ABORT) entry.is_default = true;
+    return s;
+}
+
 TEST(ControlListTest, TabFollowsReadingOrderWhateverTheDrawingOrderAndSkipsWhatIsUnavailable) {
     EXPECT_EQ(tab_ring(license_page(false)),
               (std::vector<std::uint32_t>{BOX, ACCEPT, BACK, CANCEL, SITE, MINIMIZE, CLOSE}));
@@ -123,6 +130,12 @@ TEST(ControlListTest, DefaultButtonFirstFocusAndEnter) {
         {"accepted, on the link", license_page(true), SITE, NEXT, SITE},
         {"dialog", with_dialog(license_page(true)), KEEP, KEEP, KEEP},
         {"dialog, on its second button", with_dialog(license_page(true)), ABORT, KEEP, ABORT},
+        // A dialog may name its default: the focus starts there, Enter
+        // presses it unless another button has the focus.
+        {"dialog with its default second", with_default_second(with_dialog(license_page(true))), 0, ABORT,
+         ABORT},
+        {"dialog with its default second, on the first",
+         with_default_second(with_dialog(license_page(true))), KEEP, ABORT, KEEP},
         // No default and nothing on the page to focus: the sidebar's link waits for Tab.
         {"installing", installing, 0, 0, 0},
     };
@@ -201,6 +214,9 @@ TEST(ControlListTest, EventsSayWhatChangedBetweenTwoFrames) {
     installing.entries.push_back(text("Устанавливаю…"));
     installing.entries.back().role = ControlRole::ProgressBar;
     installing.entries.back().value = "50%";
+    // The next question: another dialog in the same place, its buttons named alike.
+    ControlSnapshot next_dialog = dialog;
+    next_dialog.entries[static_cast<std::size_t>(dialog_index(next_dialog))].id = 99;
     ControlSnapshot progressed = installing;
     progressed.entries[1].name = "Распаковка файлов: 2 из 2";
     progressed.entries[2].value = "100%";
@@ -221,6 +237,8 @@ TEST(ControlListTest, EventsSayWhatChangedBetweenTwoFrames) {
          {{K::StateChange, 3}, {K::StateChange, 5}, {K::Focus, 3}}},
         {"the dialog shown", waiting, dialog, {{K::Reorder, 0}, {K::DialogStart, 1}, {K::Focus, 14}}},
         {"the dialog gone", dialog, waiting, {{K::Reorder, 0}, {K::DialogEnd, 0}, {K::Focus, 2}}},
+        {"one dialog replaced by another", dialog, next_dialog,
+         {{K::Reorder, 0}, {K::DialogEnd, 0}, {K::DialogStart, 1}, {K::Focus, 14}}},
         {"progress: the status text and the bar's value", installing, progressed,
          {{K::NameChange, 2}, {K::ValueChange, 3}}},
     };

@@ -1,6 +1,6 @@
 // The wizard's window decisions without a window: page transitions, every
-// close path, Escape, the navigation bar by page, the step list and the
-// first-frame fit.
+// close path, Escape, the questions before installing, the exit code, the
+// navigation bar by page, the step list and the first-frame fit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -355,6 +355,110 @@ TEST(WizardCloseTest, AllowedCloseRequestPassesFromAnyPage) {
         EXPECT_FALSE(commands.cancel_close);
         EXPECT_FALSE(app.confirm_open);
     }
+}
+
+// --- Questions before installing --------------------------------------------
+
+InstallQuestion question(InstallQuestionKind kind) { return {kind, "title", "text"}; }
+
+TEST(WizardQuestionTest, InstallStartsAtOnceWithoutQuestionsAndAfterEveryYesWithThem) {
+    WizardApp app = app_on(WizardPage::Options);
+    EXPECT_EQ(ask_before_installing(app, {}), NavEffect::StartInstallation);
+    EXPECT_FALSE(question_shown(app));
+
+    EXPECT_EQ(ask_before_installing(app, {question(InstallQuestionKind::SecondFolder),
+                                          question(InstallQuestionKind::NonEmptyFolder)}),
+              NavEffect::None);
+    ASSERT_TRUE(question_shown(app));
+    EXPECT_EQ(app.questions.front().kind, InstallQuestionKind::SecondFolder);
+    EXPECT_EQ(answer_question(app, true), NavEffect::None);
+    ASSERT_TRUE(question_shown(app));
+    EXPECT_EQ(app.questions.front().kind, InstallQuestionKind::NonEmptyFolder);
+    EXPECT_EQ(answer_question(app, true), NavEffect::StartInstallation);
+    EXPECT_FALSE(question_shown(app));
+    EXPECT_EQ(app.page, WizardPage::Options);  // the start itself changes the page
+}
+
+TEST(WizardQuestionTest, NoAndEscapeLeaveTheOptionsPageAsItWas) {
+    for (const bool by_escape : {false, true}) {
+        SCOPED_TRACE(by_escape ? "Escape" : "Нет");
+        WizardApp app = app_on(WizardPage::Options);
+        app.folder_text = "D:\\Игры\\Вельмора";
+        app.desktop_shortcut = false;
+        ask_before_installing(app, {question(InstallQuestionKind::SecondFolder),
+                                    question(InstallQuestionKind::NonEmptyFolder)});
+        WindowCommands commands;
+        if (by_escape) {
+            handle_escape(app, commands);
+        } else {
+            EXPECT_EQ(answer_question(app, false), NavEffect::None);
+        }
+        // The later question is not asked either.
+        EXPECT_FALSE(question_shown(app));
+        EXPECT_EQ(app.page, WizardPage::Options);
+        EXPECT_EQ(app.folder_text, "D:\\Игры\\Вельмора");
+        EXPECT_FALSE(app.desktop_shortcut);
+        EXPECT_FALSE(app.confirm_open);
+        EXPECT_FALSE(commands.close);
+        EXPECT_FALSE(commands.cancel_close);
+        // With nothing shown an answer does nothing.
+        EXPECT_EQ(answer_question(app, true), NavEffect::None);
+    }
+}
+
+TEST(WizardQuestionTest, ClosingTheWindowDuringAQuestionAsksWhetherToLeave) {
+    WizardApp app = app_on(WizardPage::Options);
+    ask_before_installing(app, {question(InstallQuestionKind::NonEmptyFolder)});
+    WindowCommands commands;
+    handle_close_request(app, commands);
+    EXPECT_TRUE(commands.cancel_close);
+    EXPECT_FALSE(question_shown(app));
+    EXPECT_TRUE(app.confirm_open);
+
+    WizardApp by_title_bar = app_on(WizardPage::Options);
+    ask_before_installing(by_title_bar, {question(InstallQuestionKind::NonEmptyFolder)});
+    request_close(by_title_bar, commands);
+    EXPECT_FALSE(question_shown(by_title_bar));
+    EXPECT_TRUE(by_title_bar.confirm_open);
+}
+
+// --- Exit code ----------------------------------------------------------------
+
+TEST(WizardExitCodeTest, TheClosingPageGivesTheCode) {
+    const std::pair<WizardPage, int> table[] = {
+        {WizardPage::Welcome, 4}, {WizardPage::License, 4},  {WizardPage::Options, 4},
+        {WizardPage::Finished, 0}, {WizardPage::Failed, 2},
+    };
+    for (const auto& [page, code] : table) {
+        SCOPED_TRACE(page_name(page));
+        EXPECT_EQ(wizard_exit_code(page), code);
+    }
+}
+
+TEST(WizardExitCodeTest, EveryWayOutEndsWithTheCodeOfWhereItLeft) {
+    // "Отменить" after a failure and "«  Изменить": nothing was installed.
+    WizardApp app = app_on(WizardPage::Failed);
+    WindowCommands commands;
+    apply_nav_action(app, NavAction::EditOptions, commands);
+    handle_close_request(app, commands);
+    abort_installation(app, commands);
+    EXPECT_TRUE(commands.close);
+    EXPECT_EQ(wizard_exit_code(app.page), WIZARD_EXIT_CANCELLED);
+
+    // The Failed page closed by its button, by Escape or by the window.
+    for (int way = 0; way < 3; ++way) {
+        WizardApp failed = app_on(WizardPage::Failed);
+        WindowCommands closing;
+        if (way == 0) apply_nav_action(failed, NavAction::Close, closing);
+        if (way == 1) handle_escape(failed, closing);
+        if (way == 2) handle_close_request(failed, closing);
+        EXPECT_FALSE(closing.cancel_close);
+        EXPECT_EQ(wizard_exit_code(failed.page), WIZARD_EXIT_FAILED);
+    }
+
+    WizardApp finished = app_on(WizardPage::Finished);
+    apply_nav_action(finished, NavAction::Finish, commands);
+    EXPECT_EQ(wizard_exit_code(finished.page), WIZARD_EXIT_INSTALLED);
 }
 
 // --- Step list --------------------------------------------------------------

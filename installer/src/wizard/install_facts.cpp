@@ -1,0 +1,37 @@
+#include "wizard/install_facts.h"
+
+#include "engine/extraction.h"
+#include "engine/install_locations.h"
+#include "system/file_listing.h"
+#include "system/full_path.h"
+#include "system/uninstall_entry.h"
+#include "wizard/folder_check.h"
+#include "wizard/page_logic.h"
+#include "wizard/worker.h"
+
+namespace tamrik {
+
+InstallTargetFacts gather_install_facts(const std::string& folder_text) {
+    const std::string trimmed = trim_white_space(folder_text);
+    const InstallOptions options = worker_install_options(trimmed, false);
+    InstallTargetFacts facts;
+    facts.folder = trimmed.empty() ? default_install_dir(options.system)
+                                   : absolute_path(trimmed).value_or(trimmed);
+    facts.refused = folder_text_is_refused(folder_text);
+    if (facts.refused) return facts;
+    if (is_folder(facts.folder)) facts.entry_names = folder_entry_names(facts.folder);
+    facts.holds_installation = inspect_target(facts.folder).held_installation();
+    facts.registered_folder = registered_install_location(options.system);
+    if (facts.registered_folder && !facts.registered_folder->empty()) {
+        facts.registered_is_this_folder = same_folder(*facts.registered_folder, facts.folder);
+        facts.registered_holds_installation =
+            !facts.registered_is_this_folder && inspect_target(*facts.registered_folder).held_installation();
+    }
+    return facts;
+}
+
+std::vector<InstallQuestion> product_install_questions(const std::string& folder_text) {
+    return install_questions(gather_install_facts(folder_text));
+}
+
+}  // namespace tamrik
