@@ -19,7 +19,8 @@ int run_wizard(LaunchPlace launch_place) {
     // first process starts it with the user's own rights instead.
     if (launch_place == LaunchPlace::FirstProcess)
         actions.launch_installed_launcher = [&launch_requested](const std::string&) { launch_requested = true; };
-    return wizard_copy_exit_code(run_wizard_with(is_windows_11(), actions), launch_requested);
+    const int exit_code = run_wizard_with(is_windows_11(), actions);
+    return wizard_copy_exit_code(exit_code, launch_requested);
 }
 
 int run_wizard_with(bool is_windows_11, const WizardActions& actions) {
