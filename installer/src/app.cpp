@@ -2,8 +2,10 @@
 
 #include "command_line.h"
 #include "console_mode.h"
+#include "engine/registered_installation.h"
 #include "std_output.h"
 #include "system/full_path.h"
+#include "system/launcher_start.h"
 
 namespace tamrik {
 
@@ -19,6 +21,10 @@ std::vector<std::string> with_absolute_dest(const std::vector<std::string>& args
 }
 
 }  // namespace
+
+void start_registered_launcher() {
+    if (const auto folder = registered_installation_folder(false)) launch_installed_launcher(*folder);
+}
 
 int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
     std::vector<std::string> args = given_args;
@@ -58,11 +64,14 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
             return EXIT_ELEVATION;
         }
         // The elevated copy did the work; its outcome is this run's outcome.
-        return static_cast<int>(*copy);
+        // A launcher it asks for is started here, with the user's own rights.
+        const CopyOutcome outcome = copy_outcome(*copy);
+        if (outcome.start_launcher && hooks.start_handed_over_launcher) hooks.start_handed_over_launcher();
+        return outcome.exit_code;
     }
 
     if (mode == RunMode::Console) return run_console_installation(options, is_quiet(args));
-    return hooks.run_wizard ? hooks.run_wizard() : 2;
+    return hooks.run_wizard ? hooks.run_wizard(wizard_launch_place(elevated_copy, options.system)) : 2;
 }
 
 }  // namespace tamrik

@@ -4,6 +4,7 @@
 #include "engine/extraction.h"
 #include "engine/install_locations.h"
 #include "engine/pipeline.h"
+#include "engine/registered_installation.h"
 #include "std_output.h"
 #include "system/full_path.h"
 #include "system/uninstall_entry.h"
@@ -36,8 +37,12 @@ void print_event(bool quiet, InstallEvent event) {
     if (auto line = progress_line(event)) write_stdout(*line);
 }
 
-int run_console_installation(const InstallOptions& options, bool quiet) {
+int run_console_installation(const InstallOptions& given, bool quiet) {
     if (!quiet) write_stdout("Вельмора Launcher - установка...\n");
+    // Without a folder, the installation Windows lists in this scope is
+    // upgraded where it is, so its folder and the data in it are not left behind.
+    InstallOptions options = given;
+    if (!options.dest) options.dest = registered_installation_folder(options.system);
     // The list of programs holds one entry: installing elsewhere moves it here,
     // and the earlier folder keeps its files and its own uninstaller.
     const std::string target = options.dest ? *options.dest : default_install_dir(options.system);

@@ -48,8 +48,10 @@ TEST(InstallFaultsE2eTests, FullDiskFailsAndLeavesNothingBehind) {
 }
 
 // Windows refuses to replace a running program's file. The installation finds
-// out before it changes anything: the earlier installation stays whole, byte
-// for byte, with its user data.
+// out before it changes anything and names the file (or, where the system's
+// Restart Manager can tell, the program holding it): the earlier installation
+// stays whole, byte for byte, with its user data. Once the program is closed,
+// the same command installs.
 TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndTheInstallationStaysWhole) {
     if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no X display for the launcher";
     const InstallSandbox box;
@@ -58,14 +60,17 @@ TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndTheInstallationStaysW
     write_file(join_path(folder, "game\\save.dat"), "a save");
     write_file(join_path(folder, "version.txt"), "1.0.4");
     const auto before = test::read_tree(folder);
+    const auto entry_before = read_key(HKEY_CURRENT_USER, UNINSTALL_KEY);
 
-    const std::wstring launcher = to_wide(join_path(folder, "VelmoraLauncher.exe"));
+    const std::string launcher_path = join_path(folder, "VelmoraLauncher.exe");
+    const std::wstring launcher = to_wide(launcher_path);
     STARTUPINFOW si{sizeof si};
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(CreateProcessW(launcher.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     std::this_thread::sleep_for(2s);  // mapped and showing its window
 
-    const auto result = box.run({"--silent", "--dest", folder, "--overwrite", "--no-shortcuts"});
+    const std::vector<std::string> command = {"--silent", "--dest", folder, "--overwrite", "--no-shortcuts"};
+    const auto result = box.run(command);
     const bool still_running = WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT;
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, 5000);
@@ -75,11 +80,24 @@ TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndTheInstallationStaysW
     EXPECT_TRUE(still_running);
     EXPECT_EQ(result.exit_code, 2u) << result.out << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(result.err.starts_with(FAILED + "cannot replace " + join_path(folder, "VelmoraLauncher.exe") + ": "))
-        << result.err;
-    EXPECT_TRUE(result.err.ends_with("(os error 32)\n")) << result.err;  // ERROR_SHARING_VIOLATION
+    if (result.err.starts_with(FAILED + "files in use by ")) {
+        // Windows: the Restart Manager names the launcher's process.
+        EXPECT_NE(result.err.find("(pid " + std::to_string(pi.dwProcessId) + ")"), std::string::npos) << result.err;
+        EXPECT_TRUE(result.err.ends_with(": " + launcher_path + " (close them and try again)\n")) << result.err;
+    } else {
+        // Wine's Restart Manager names no program: the file is named.
+        EXPECT_EQ(result.err,
+                  FAILED + "files in use: " + launcher_path + " (close the programs using them and try again)\n");
+    }
     EXPECT_EQ(test::read_tree(folder), before);
-    EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), entry_before);
+
+    // Closed: the same command succeeds and keeps the user data.
+    const auto again = box.run(command);
+    EXPECT_EQ(again.exit_code, 0u) << again.err;
+    EXPECT_EQ(read_file(launcher_path), payload_entries()["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "a save");
+    EXPECT_EQ(read_file(join_path(folder, "version.txt")), "1.0.4");
 }
 
 TEST(InstallFaultsE2eTests, FolderPathLongerThanTheSystemAllows) {

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "app.h"
+#include "command_line_splitter.h"
 #include "install_sandbox.h"
 #include "wizard_run.h"
 #include "std_path.h"
@@ -50,6 +52,7 @@ test::UnixRun run_driver(const std::string& scenario, const std::string& folder 
 // What Windows knows of a running launcher.
 struct LauncherProcess {
     DWORD id = 0;
+    DWORD parent_id = 0;
     std::wstring image;
     std::wstring current_directory;
     std::wstring command_line;
@@ -97,7 +100,7 @@ std::vector<LauncherProcess> running_launchers() {
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
         if (_wcsicmp(entry.szExeFile, L"VelmoraLauncher.exe") != 0) continue;
-        LauncherProcess launcher{entry.th32ProcessID, {}, {}, {}};
+        LauncherProcess launcher{entry.th32ProcessID, entry.th32ParentProcessID, {}, {}, {}};
         HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
                                      entry.th32ProcessID);
         if (process != nullptr) {
@@ -278,6 +281,63 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
     EXPECT_EQ(folder_names(first),
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe",
                                         "velmora-install.record"}));
+}
+
+// Without a remembered folder the wizard starts with the folder of the
+// installation Windows lists for the user, so that "Установить" upgrades it
+// where it is.
+TEST_F(WizardInstallE2eTests, WithoutARememberedFolderTheRegisteredInstallationsFolderIsOffered) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Console Installed\\Velmora");
+    ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", folder}).exit_code, 0u);
+    ASSERT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY), std::nullopt);
+    {
+        WizardProcess wizard(box);
+        const auto driven = run_driver("remembered");
+        EXPECT_EQ(driven.exit_code, 0) << driven.output;
+        const auto& result = wizard.wait();
+        EXPECT_EQ(result.exit_code, 0u);
+    }
+    expect_installation(box, folder);
+    expect_remembered(folder);
+    EXPECT_FALSE(exists(PER_USER_DEFAULT));
+}
+
+// "--system" without administrator rights: the elevated copy (started through
+// the elevation seam, here a plain process) runs the wizard; its "Готово"
+// leaves the launcher to the first process, which starts it with its own
+// rights in the installed folder and ends with 0.
+TEST_F(WizardInstallE2eTests, TheElevatedCopysLauncherIsStartedByTheWaitingFirstProcess) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Handed Over\\Tamrik Launcher");
+    std::optional<std::uint32_t> copy_code;
+    test::UnixRun driven;
+    AppHooks hooks;
+    hooks.is_elevated = [] { return false; };
+    hooks.start_elevated = [&](const ElevatedStartRequest& request) {
+        auto args = test::split_command_line("copy.exe " + to_utf8(request.parameters));
+        args.erase(args.begin());
+        test::ProcessOptions options = box.options();
+        options.timeout_ms = 180000;
+        options.stdout_handle = false;
+        options.stderr_handle = false;
+        WizardProcess copy(test::installer_exe(), args, options);
+        driven = run_driver("install", folder);
+        copy_code = copy.wait().exit_code;
+        return std::expected<std::uint32_t, ElevationError>(*copy_code);
+    };
+    const int code = run_app({"--system"}, hooks);
+    const auto launcher = launcher_from(folder, std::chrono::seconds(20));
+    if (launcher) end_process(launcher->id);
+
+    EXPECT_EQ(driven.exit_code, 0) << driven.output;
+    EXPECT_EQ(copy_code, LAUNCH_HANDOVER_EXIT_CODE);
+    EXPECT_EQ(code, 0);
+    expect_installation(box, folder);
+    ASSERT_TRUE(launcher.has_value()) << "no launcher process started from " << folder;
+    EXPECT_EQ(launcher->parent_id, GetCurrentProcessId()) << "started by the copy, not by the first process";
+    EXPECT_EQ(launcher->current_directory, to_wide(folder) + L"\\");
+    EXPECT_EQ(launcher->command_line, L"\"" + to_wide(join_path(folder, "VelmoraLauncher.exe")) + L"\"");
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST(ElevationTests, EntryHandsOffOnlyWithoutElevation) {
     int wizards = 0;
     auto hooks_with = [&](bool elevated, std::expected<std::uint32_t, ElevationError> copy) {
         AppHooks hooks;
-        hooks.run_wizard = [&] { ++wizards; return 0; };
+        hooks.run_wizard = [&](LaunchPlace) { ++wizards; return 0; };
         hooks.is_elevated = [elevated] { return elevated; };
         hooks.start_elevated = [&starts, copy](const ElevatedStartRequest&) { ++starts; return copy; };
         return hooks;
@@ -160,7 +160,7 @@ TEST(ElevationTests, TheElevatedWizardsExitCodeReachesTheCallerUnchanged) {
     for (const std::uint32_t code : {0u, 2u, 4u}) {
         SCOPED_TRACE(code);
         AppHooks hooks;
-        hooks.run_wizard = [] {
+        hooks.run_wizard = [](LaunchPlace) {
             ADD_FAILURE() << "the wizard runs in the copy, not here";
             return 0;
         };
@@ -171,6 +171,46 @@ TEST(ElevationTests, TheElevatedWizardsExitCodeReachesTheCallerUnchanged) {
         };
         EXPECT_EQ(run_app({"--system", "--gui"}, hooks), static_cast<int>(code));
     }
+}
+
+// The wizard of the elevated copy leaves the launcher to the first process:
+// the copy's hand-over code starts it here and the caller sees 0; any other
+// code passes unchanged and starts nothing.
+TEST(ElevationTests, TheCopysLaunchRequestIsCarriedOutByTheFirstProcess) {
+    int launches = 0;
+    std::vector<LaunchPlace> places;
+    std::uint32_t copy_code = 0;
+    AppHooks hooks;
+    hooks.run_wizard = [&](LaunchPlace place) {
+        places.push_back(place);
+        return 0;
+    };
+    hooks.is_elevated = [] { return false; };
+    hooks.start_elevated = [&](const ElevatedStartRequest&) {
+        return std::expected<std::uint32_t, ElevationError>(copy_code);
+    };
+    hooks.start_handed_over_launcher = [&] { ++launches; };
+
+    copy_code = LAUNCH_HANDOVER_EXIT_CODE;
+    EXPECT_EQ(run_app({"--system"}, hooks), 0);
+    EXPECT_EQ(launches, 1);
+    for (std::uint32_t code : {0u, 2u, 3u, 4u}) {
+        copy_code = code;
+        EXPECT_EQ(run_app({"--system"}, hooks), static_cast<int>(code));
+    }
+    EXPECT_EQ(launches, 1);
+    EXPECT_TRUE(places.empty());
+
+    // In the copy (marked, elevated, all users) the wizard hands the launch
+    // over; started elevated by the user, or without --system, it launches itself.
+    hooks.is_elevated = [] { return true; };
+    EXPECT_EQ(run_app({"--elevated-copy", "--system"}, hooks), 0);
+    EXPECT_EQ(run_app({"--system"}, hooks), 0);
+    EXPECT_EQ(run_app({"--elevated-copy"}, hooks), 0);
+    EXPECT_EQ(run_app({}, hooks), 0);
+    EXPECT_EQ(places, (std::vector<LaunchPlace>{LaunchPlace::FirstProcess, LaunchPlace::Here, LaunchPlace::Here,
+                                                LaunchPlace::Here}));
+    EXPECT_EQ(launches, 1);
 }
 
 }  // namespace

@@ -35,6 +35,22 @@ TEST(ErrorTextTests, EveryInstallErrorKind) {
     for (const auto& [error, text] : cases) EXPECT_EQ(error_text(error), text);
 }
 
+// Files in use are named together, with the programs holding them when the
+// system could tell.
+TEST(ErrorTextTests, FilesInUseNameTheFilesAndThePrograms) {
+    const std::pair<FilesInUseError, std::string> cases[] = {
+        {{{"D:\\V\\VelmoraLauncher.exe"}, {}},
+         "files in use: D:\\V\\VelmoraLauncher.exe (close the programs using them and try again)"},
+        {{{"D:\\V\\VelmoraLauncher.exe", "D:\\V\\old.dll"}, {}},
+         "files in use: D:\\V\\VelmoraLauncher.exe, D:\\V\\old.dll (close the programs using them and try again)"},
+        {{{"D:\\V\\VelmoraLauncher.exe"}, {{"Вельмора Лаунчер", 4120}}},
+         "files in use by Вельмора Лаунчер (pid 4120): D:\\V\\VelmoraLauncher.exe (close them and try again)"},
+        {{{"D:\\V\\a.dll", "D:\\V\\b.dll"}, {{"Game", 1}, {"Editor", 22}}},
+         "files in use by Game (pid 1), Editor (pid 22): D:\\V\\a.dll, D:\\V\\b.dll (close them and try again)"},
+    };
+    for (const auto& [error, text] : cases) EXPECT_EQ(error_text(InstallError{error}), text);
+}
+
 TEST(ErrorTextTests, EveryShortcutErrorKind) {
     using K = ShortcutError::Kind;
     const std::pair<ShortcutError, std::string> cases[] = {

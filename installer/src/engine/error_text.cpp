@@ -58,6 +58,21 @@ std::string error_text(const ShortcutError& error) {
     return {};
 }
 
+std::string files_in_use_text(const FilesInUseError& error) {
+    const auto joined = [](const auto& items, const auto& form) {
+        std::string text;
+        for (const auto& item : items) text += (text.empty() ? "" : ", ") + form(item);
+        return text;
+    };
+    const std::string paths = joined(error.paths, [](const std::string& path) { return path; });
+    if (error.programs.empty())
+        return "files in use: " + paths + " (close the programs using them and try again)";
+    const std::string programs = joined(error.programs, [](const HoldingProgram& program) {
+        return program.name + " (pid " + std::to_string(program.process_id) + ")";
+    });
+    return "files in use by " + programs + ": " + paths + " (close them and try again)";
+}
+
 std::string error_text(const InstallError& error) {
     struct Render {
         std::string operator()(const PayloadError& e) const { return "payload: " + error_text(e); }
@@ -75,6 +90,7 @@ std::string error_text(const InstallError& error) {
             return "another installation or removal of the product is running (waited " +
                    std::to_string(e.waited_seconds) + " s)";
         }
+        std::string operator()(const FilesInUseError& e) const { return files_in_use_text(e); }
         std::string operator()(const FolderNotAllowedError& e) const {
             return "folder not allowed for installation: " + e.path + " (choose a folder of its own)";
         }

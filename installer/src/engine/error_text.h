@@ -12,6 +12,9 @@ std::string error_text(const PayloadError& error);
 std::string error_text(const ZipError& error);
 std::string error_text(const RegistryError& error);
 std::string error_text(const ShortcutError& error);
+// "files in use: <paths> (...)", or "files in use by <programs>: <paths> (...)"
+// when the programs are known.
+std::string files_in_use_text(const FilesInUseError& error);
 std::string error_text(const InstallError& error);
 
 // "0x" is part of each prefix; this renders the eight upper-case hex digits.

@@ -8,6 +8,7 @@
 #include "engine/safe_path.h"
 #include "product.h"
 #include "system/file_replacement.h"
+#include "system/restart_manager.h"
 #include "system/file_system.h"
 #include "text.h"
 
@@ -155,15 +156,34 @@ std::vector<RecordedEntry> payload_entries(const ZipArchive& archive) {
     return entries.entries;
 }
 
-Result<void, InstallError> check_files_replaceable(const std::string& dest,
+std::vector<std::string> files_to_check(const TargetState& before, const std::vector<RecordedEntry>& payload) {
+    std::vector<std::string> files;
+    for (const RecordedEntry& entry : payload)
+        if (entry.kind == RecordedKind::File) files.push_back(entry.path);
+    // Removed after a successful installation; user data is never removed.
+    for (const RecordedEntry& entry : earlier_installation_entries(before, payload))
+        if (entry.kind == RecordedKind::File && !lists_entry(payload, RecordedKind::File, entry.path) &&
+            !is_preserved_name(first_path_part(entry.path)))
+            files.push_back(entry.path);
+    return files;
+}
+
+Result<void, InstallError> check_files_replaceable(const std::string& dest, const TargetState& before,
                                                    const std::vector<RecordedEntry>& payload) {
-    for (const RecordedEntry& entry : payload) {
-        if (entry.kind != RecordedKind::File) continue;
-        const std::string path = join_path(dest, entry.path);
-        if (auto checked = check_replaceable(path); !checked)
+    FilesInUseError in_use;
+    for (const std::string& relative : files_to_check(before, payload)) {
+        // Never opened through a link: the extraction refuses to write there anyway.
+        if (reaches_through_link(dest, relative)) continue;
+        const std::string path = join_path(dest, relative);
+        const auto checked = check_replaceable(path);
+        if (checked) continue;
+        if (!is_in_use(checked.error()))
             return std::unexpected(InstallError{FileNotReplaceableError{path, checked.error()}});
+        in_use.paths.push_back(path);
     }
-    return {};
+    if (in_use.paths.empty()) return {};
+    in_use.programs = programs_holding(in_use.paths);
+    return std::unexpected(InstallError{std::move(in_use)});
 }
 
 void clear_interrupted_run(const std::string& dest, const std::vector<RecordedEntry>& payload) {

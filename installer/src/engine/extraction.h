@@ -76,10 +76,19 @@ struct ExtractionJournal {
     std::vector<RecordedEntry> written;        // relative: every file and folder written
 };
 
-// Before anything changes: every file the archive will replace must be
-// replaceable now. A file in use or locked fails with FileNotReplaceableError.
-Result<void, InstallError> check_files_replaceable(const std::string& dest,
+// Before anything changes: every file the archive will replace and every
+// file of the earlier installation (earlier_installation_entries, user data
+// left out) must be replaceable or removable now. Files that other programs
+// hold open fail all together with FilesInUseError, naming those programs
+// when the system can tell; a file that may not be written fails with
+// FileNotReplaceableError.
+Result<void, InstallError> check_files_replaceable(const std::string& dest, const TargetState& before,
                                                    const std::vector<RecordedEntry>& payload);
+
+// The files check_files_replaceable opens, relative to the folder: the
+// payload's, then the earlier installation's that the payload does not list
+// and that are not user data.
+std::vector<std::string> files_to_check(const TargetState& before, const std::vector<RecordedEntry>& payload);
 
 // Clears what a killed earlier run may have left under the payload's names.
 void clear_interrupted_run(const std::string& dest, const std::vector<RecordedEntry>& payload);

@@ -41,7 +41,9 @@ std::string default_install_dir(bool all_users);
 // The wizard's remembered folder (HKCU vendor key, LastInstallPath).
 std::optional<std::string> load_last_install_path();
 Result<void, RegistryError> save_last_install_path(std::string_view folder);
-// The remembered folder when there is a non-empty one, else the per-user default.
+// The remembered folder when there is a non-empty one, else the folder of
+// the per-user installation Windows lists (registered_installation_folder),
+// else the per-user default.
 std::string initial_install_dir();
 
 // The drive root whose space a folder text names: "X:\" for a text starting

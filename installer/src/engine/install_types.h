@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace tamrik {
 
@@ -101,6 +102,21 @@ struct FileNotReplaceableError {
     friend bool operator==(const FileNotReplaceableError&, const FileNotReplaceableError&) = default;
 };
 
+// A program that holds a file of the installation open, as the system's
+// Restart Manager names it.
+struct HoldingProgram {
+    std::string name;
+    std::uint32_t process_id = 0;
+    friend bool operator==(const HoldingProgram&, const HoldingProgram&) = default;
+};
+
+// Files the installation must replace or remove are open in other programs.
+struct FilesInUseError {
+    std::vector<std::string> paths;
+    std::vector<HoldingProgram> programs;  // empty when the system cannot tell
+    friend bool operator==(const FilesInUseError&, const FilesInUseError&) = default;
+};
+
 // Another installation or removal of the product kept running for as long
 // as this one waited.
 struct InstallBusyError {
@@ -110,7 +126,7 @@ struct InstallBusyError {
 
 struct InstallError {
     std::variant<PayloadError, TargetNotEmptyError, OsError, ZipError, RegistryError, ShortcutError,
-                 FolderNotAllowedError, FileNotReplaceableError, InstallBusyError>
+                 FolderNotAllowedError, FileNotReplaceableError, InstallBusyError, FilesInUseError>
         cause;
     friend bool operator==(const InstallError&, const InstallError&) = default;
 };

@@ -1,6 +1,8 @@
 // The folder of the last wizard installation, kept in the vendor key so the
 // next wizard run starts there. Every read failure just means "none".
 #include "engine/install_locations.h"
+#include "engine/registered_folder.h"
+#include "engine/registered_installation.h"
 #include "system/registry.h"
 #include "system/registry_names.h"
 #include "system/registry_text.h"
@@ -26,9 +28,8 @@ Result<void, RegistryError> save_last_install_path(std::string_view folder) {
 }
 
 std::string initial_install_dir() {
-    if (auto remembered = load_last_install_path(); remembered && !remembered->empty())
-        return *remembered;
-    return default_install_dir(false);
+    return initial_folder_choice(load_last_install_path(), registered_installation_folder(false),
+                                 default_install_dir(false));
 }
 
 }  // namespace tamrik

@@ -59,9 +59,9 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     auto archive = open_payload_archive();
     if (!archive) return fail(archive.error());
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
-    // Nothing changes before every file to be replaced can be: a launcher
-    // still running fails the installation here, with the earlier one whole.
-    if (auto replaceable = check_files_replaceable(target, payload); !replaceable)
+    // Nothing changes before every file to be replaced or removed can be: a
+    // launcher still running fails the installation here, with the earlier one whole.
+    if (auto replaceable = check_files_replaceable(target, before, payload); !replaceable)
         return std::unexpected(replaceable.error());
     clear_interrupted_run(target, payload);
 

@@ -53,6 +53,10 @@ Result<void, OsError> check_replaceable(const std::string& path) {
     return std::unexpected(OsError::from_code(error));
 }
 
+bool is_in_use(const OsError& error) {
+    return error.code == ERROR_SHARING_VIOLATION || error.code == ERROR_LOCK_VIOLATION;
+}
+
 void clear_leftovers(const std::string& final_path) {
     (void)remove_file(final_path + std::string(STAGED_SUFFIX));
     const std::string backup = final_path + std::string(BACKUP_SUFFIX);

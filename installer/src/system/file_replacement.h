@@ -29,6 +29,10 @@ Result<void, OsError> restore_backup(const std::string& backup_path, const std::
 // anything has changed. A missing file is fine.
 Result<void, OsError> check_replaceable(const std::string& path);
 
+// True for the refusals that mean another program has the file open (a
+// sharing or lock violation), as opposed to a file that may not be written.
+bool is_in_use(const OsError& error);
+
 // After a killed run: a staged file is deleted; a kept old file is put back
 // when its final name is missing, and deleted otherwise.
 void clear_leftovers(const std::string& final_path);

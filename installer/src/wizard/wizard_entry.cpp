@@ -12,7 +12,16 @@
 
 namespace tamrik {
 
-int run_wizard() { return run_wizard_with(is_windows_11(), product_actions()); }
+int run_wizard(LaunchPlace launch_place) {
+    WizardActions actions = product_actions();
+    bool launch_requested = false;
+    // In the elevated copy the launcher would run as the administrator; the
+    // first process starts it with the user's own rights instead.
+    if (launch_place == LaunchPlace::FirstProcess)
+        actions.launch_installed_launcher = [&launch_requested](const std::string&) { launch_requested = true; };
+    const int exit_code = run_wizard_with(is_windows_11(), actions);
+    return wizard_copy_exit_code(exit_code, launch_requested);
+}
 
 int run_wizard_with(bool is_windows_11, const WizardActions& actions) {
     // The manifest asks for this too; set here as well so the window is never

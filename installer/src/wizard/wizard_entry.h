@@ -4,10 +4,13 @@
 // Failed page) or when the window could not be started (then "error: GUI
 // wizard failed: <layer>: <reason>" is on standard error and in a message
 // box), 4 when the user left before anything was installed (wizard_exit_code).
+#include "launch_handover.h"
 
 namespace tamrik {
 
-int run_wizard();
+// With LaunchPlace::FirstProcess the Finish button does not start the
+// launcher; the run then ends with LAUNCH_HANDOVER_EXIT_CODE instead of 0.
+int run_wizard(LaunchPlace launch_place);
 
 struct WizardActions;
 

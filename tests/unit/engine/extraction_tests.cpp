@@ -434,5 +434,75 @@ TEST(ExtractionTests, CleaningRemovesLinksWithoutFollowingThem) {
     EXPECT_EQ(left, EARLIER_USER_DATA);
 }
 
+// The files the check opens: the payload's, then what the earlier
+// installation owns and the payload does not bring; never user data.
+TEST(ExtractionTests, TheCheckCoversThePayloadAndTheEarlierInstallationsOwnFiles) {
+    const std::vector<RecordedEntry> payload = {{RecordedKind::File, "VelmoraLauncher.exe"},
+                                                {RecordedKind::File, "uninstall.exe"},
+                                                {RecordedKind::Folder, "data"}};
+    TargetState recorded;
+    recorded.existed_before = true;
+    recorded.record = InstallRecord{"1.0.4",
+                                    {{RecordedKind::File, "velmoralauncher.EXE"},
+                                     {RecordedKind::File, "old.dll"},
+                                     {RecordedKind::Folder, "cache"},
+                                     {RecordedKind::File, "cache\\index.bin"},
+                                     {RecordedKind::File, "game\\save.dat"},
+                                     {RecordedKind::File, "Logs\\today.log"}}};
+    TargetState unrecorded;
+    unrecorded.existed_before = true;
+    unrecorded.unrecorded_installation = true;
+    const TargetState foreign{true, false, std::nullopt, false};
+    const std::pair<TargetState, std::vector<std::string>> cases[] = {
+        {recorded, {"VelmoraLauncher.exe", "uninstall.exe", "old.dll", "cache\\index.bin"}},
+        {unrecorded, {"VelmoraLauncher.exe", "uninstall.exe"}},
+        {foreign, {"VelmoraLauncher.exe", "uninstall.exe"}},
+        {TargetState{}, {"VelmoraLauncher.exe", "uninstall.exe"}},
+    };
+    for (const auto& [before, files] : cases) EXPECT_EQ(files_to_check(before, payload), files);
+}
+
+// A file held open without sharing, as a running program's is.
+HANDLE hold_open(const std::string& path) {
+    return CreateFileW(to_wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// Files in use stop the run before anything changes, all of them named at
+// once: the payload's and those of the earlier installation. The Restart
+// Manager names the holding program where it can (Windows); Wine's lists none.
+TEST(ExtractionTests, FilesInUseAreNamedTogetherBeforeAnythingChanges) {
+    TempFolder temp;
+    const std::string target = temp / "Velmora";
+    ASSERT_TRUE(install(target, product_archive()).result);
+    write_text(target + "\\old.dll", "dll");
+    write_text(target + "\\game\\save.dat", "save");
+    InstallRecord record{"1.0.4", {}};
+    for (const char* file : {"VelmoraLauncher.exe", "uninstall.exe", "old.dll", "game\\save.dat"})
+        record.entries.push_back({RecordedKind::File, file});
+    ASSERT_TRUE(write_install_record(target, record));
+    const auto before_tree = read_tree(target);
+    auto archive = ZipArchive::open_memory(product_archive());
+    ASSERT_TRUE(archive);
+    const auto payload = payload_entries(*archive);
+
+    std::vector<HANDLE> held;
+    for (const char* name : {"old.dll", "VelmoraLauncher.exe", "game\\save.dat"})
+        held.push_back(hold_open(target + "\\" + name));
+    for (HANDLE h : held) ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const auto checked = check_files_replaceable(target, inspect_target(target), payload);
+    for (HANDLE h : held) CloseHandle(h);
+
+    ASSERT_FALSE(checked);
+    const auto* in_use = std::get_if<FilesInUseError>(&checked.error().cause);
+    ASSERT_NE(in_use, nullptr) << error_text(checked.error());
+    EXPECT_EQ(in_use->paths,
+              (std::vector<std::string>{target + "\\VelmoraLauncher.exe", target + "\\old.dll"}));
+    for (const HoldingProgram& program : in_use->programs) EXPECT_EQ(program.process_id, GetCurrentProcessId());
+    EXPECT_EQ(read_tree(target), before_tree);
+
+    // Closed again, nothing stands in the way.
+    EXPECT_TRUE(check_files_replaceable(target, inspect_target(target), payload));
+}
+
 }  // namespace
 }  // namespace tamrik
