@@ -32,6 +32,10 @@ int wmain(int argc, wchar_t** argv) {
     if (console == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(console, &info)) return 2;
     // Wide enough that no line of the tests wraps.
     SetConsoleScreenBufferSize(console, COORD{240, 400});
+    // A shell in a terminal has the console as its standard output, not the
+    // pipes this program was started with.
+    SetStdHandle(STD_OUTPUT_HANDLE, console);
+    SetStdHandle(STD_ERROR_HANDLE, console);
 
     std::vector<std::string> command;
     for (int i = 3; i < argc; ++i) command.push_back(tamrik::to_utf8(argv[i]));

@@ -222,7 +222,9 @@ TEST(LogFileE2eTests, ElevatedCopyAppendsToTheFileTheFirstProcessNamedRelative) 
         args.erase(args.begin());
         test::ProcessOptions options = box.options();
         options.working_directory = elsewhere;
-        const auto copy = test::run_process(to_utf8(request.file), args, options);
+        // The request names this program (the first process is this test);
+        // the installer stands in for it as the copy.
+        const auto copy = test::run_process(test::installer_exe(), args, options);
         EXPECT_EQ(copy.err, "");
         return std::expected<std::uint32_t, ElevationError>(copy.exit_code);
     };

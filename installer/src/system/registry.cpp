@@ -53,7 +53,9 @@ Result<void, RegistryError> set_string_value(const RegKey& key, std::string_view
                                              std::string_view text) {
     const std::wstring wide = to_wide(text);
     const DWORD bytes = static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t));
-    return set_value(key, name, REG_SZ, wide.c_str(), bytes, "\"" + std::string(text) + "\" (REG_SZ)");
+    std::string shown(1, '"');
+    shown.append(text).append("\" (REG_SZ)");
+    return set_value(key, name, REG_SZ, wide.c_str(), bytes, shown);
 }
 
 Result<void, RegistryError> set_dword_value(const RegKey& key, std::string_view name,
