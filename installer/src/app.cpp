@@ -1,23 +1,54 @@
 #include "app.h"
 
+#include "argument_quoting.h"
 #include "command_line.h"
+#include "command_output.h"
 #include "console_mode.h"
 #include "engine/registered_installation.h"
+#include "logging.h"
+#include "product.h"
+#include "run_log.h"
 #include "std_output.h"
 #include "system/full_path.h"
 #include "system/launcher_start.h"
+#include "system/parent_console.h"
 
 namespace tamrik {
 
 namespace {
 constexpr int EXIT_ARGUMENTS = 1;
+constexpr int EXIT_FAILED = 2;
 constexpr int EXIT_ELEVATION = 3;
 
-std::vector<std::string> with_absolute_dest(const std::vector<std::string>& args, const std::string& dest) {
+std::vector<std::string> with_flag_value(const std::vector<std::string>& args, std::string_view flag,
+                                         const std::string& value) {
     std::vector<std::string> result = args;
-    for (std::size_t i = 0; i + 1 < result.size(); ++i)
-        if (result[i] == "--dest") result[++i] = dest;
+    for (std::size_t i = 0; i + 1 < result.size(); ++i) {
+        if (result[i] == flag) result[++i] = value;
+        else if (result[i] == "--dest" || result[i] == "--log") ++i;  // a value, not a flag
+    }
     return result;
+}
+
+void log_start(const std::vector<std::string>& args, bool elevated_copy) {
+    log_info("tamrik-installer " + std::string(PRODUCT_VERSION) +
+             (elevated_copy ? " (elevated copy)" : "") + ", arguments: " + join_quoted(args));
+}
+
+int logged_exit(int code) {
+    log_info("exit code: " + std::to_string(code));
+    return code;
+}
+
+// The log of a run whose arguments are wrong, when they named one before the
+// mistake: a script's log then says why nothing was installed.
+LogFileAttachment log_for_argument_error(const std::vector<std::string>& args) {
+    const auto path = log_path_argument(args);
+    if (!path) return {};
+    const auto absolute = absolute_path(*path);
+    if (!absolute) return {};
+    auto attached = attach_log_file(*absolute);
+    return attached ? std::move(*attached) : LogFileAttachment();
 }
 
 }  // namespace
@@ -31,47 +62,89 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
     const bool elevated_copy = take_elevated_copy_marker(args);
     ParseOutcome parsed = parse_arguments(args);
     if (std::holds_alternative<HelpRequested>(parsed)) {
-        write_stdout(help_output());
+        show_command_output(help_output());
         return 0;
     }
     if (const auto* error = std::get_if<ArgumentError>(&parsed)) {
-        write_stderr(argument_error_output(*error));
-        return EXIT_ARGUMENTS;
+        const LogFileAttachment log = log_for_argument_error(args);
+        log_start(args, elevated_copy);
+        log_error("argument error: " + error->message);
+        show_command_error(argument_error_output(*error));
+        return logged_exit(EXIT_ARGUMENTS);
     }
     InstallOptions& options = std::get<InstallOptions>(parsed);
     const RunMode mode = select_mode(args);
+    // Typed in a terminal, the installation's progress shows there.
+    if (mode == RunMode::Console) reach_parent_console();
 
     // Made absolute once, here: the registry, the shortcuts and an uninstaller
-    // started by Windows from another folder all need the full path.
+    // started by Windows from another folder all need the full path, and the
+    // elevated copy appends to the very log file this process opened.
     if (options.dest) {
         const auto absolute = absolute_path(*options.dest);
         if (!absolute) {
-            write_stderr(argument_error_output({"--dest: недопустимый путь: " + *options.dest}));
+            show_command_error(argument_error_output({"--dest: недопустимый путь: " + *options.dest}));
             return EXIT_ARGUMENTS;
         }
         options.dest = *absolute;
-        args = with_absolute_dest(args, *absolute);
+        args = with_flag_value(args, "--dest", *absolute);
     }
+    LogFileAttachment log;
+    if (const auto log_path = log_path_argument(args)) {
+        const auto absolute = absolute_path(*log_path);
+        if (!absolute) {
+            show_command_error(argument_error_output({"--log: недопустимый путь: " + *log_path}));
+            return EXIT_ARGUMENTS;
+        }
+        args = with_flag_value(args, "--log", *absolute);
+        auto attached = attach_log_file(*absolute);
+        if (!attached) {
+            const LogFileError& failure = attached.error();
+            // A folder, a device or a link is the wrong argument; a file that
+            // cannot be opened or created is a failure of this machine.
+            if (failure.kind != LogFileError::Kind::Os) {
+                // Named as typed: Windows turns "NUL" into "\\.\NUL".
+                show_command_error(argument_error_output(
+                    {"--log: " + log_file_error_text(failure) + ": " + *log_path}));
+                return EXIT_ARGUMENTS;
+            }
+            show_command_error("error: журнал не открывается: " + failure.path + ": " +
+                               log_file_error_text(failure) + "\n");
+            return EXIT_FAILED;
+        }
+        log = std::move(*attached);
+    }
+    log_start(args, elevated_copy);
+    log_info(mode == RunMode::Wizard ? std::string("mode: wizard")
+                                     : std::string("mode: console") + (is_quiet(args) ? ", quiet" : ""));
 
     if (options.system && !hooks.is_elevated()) {
         if (elevated_copy) {
+            log_error("the elevated copy is not elevated; not asking again");
             write_stderr(elevated_copy_not_elevated_output());
-            return EXIT_ELEVATION;
+            return logged_exit(EXIT_ELEVATION);
         }
+        log_info("all users: not elevated, handing over to an elevated copy");
         const auto copy = relaunch_elevated(args, hooks.start_elevated);
         if (!copy) {
+            log_error("elevation failed: " + error_text(copy.error()));
             write_stderr(elevation_error_output(copy.error()));
-            return EXIT_ELEVATION;
+            return logged_exit(EXIT_ELEVATION);
         }
+        log_info("the elevated copy ended with exit code " + std::to_string(*copy));
         // The elevated copy did the work; its outcome is this run's outcome.
         // A launcher it asks for is started here, with the user's own rights.
         const CopyOutcome outcome = copy_outcome(*copy);
-        if (outcome.start_launcher && hooks.start_handed_over_launcher) hooks.start_handed_over_launcher();
-        return outcome.exit_code;
+        if (outcome.start_launcher && hooks.start_handed_over_launcher) {
+            log_info("starting the launcher the elevated copy handed over");
+            hooks.start_handed_over_launcher();
+        }
+        return logged_exit(outcome.exit_code);
     }
 
-    if (mode == RunMode::Console) return run_console_installation(options, is_quiet(args));
-    return hooks.run_wizard ? hooks.run_wizard(wizard_launch_place(elevated_copy, options.system)) : 2;
+    if (mode == RunMode::Console) return logged_exit(run_console_installation(options, is_quiet(args)));
+    return logged_exit(hooks.run_wizard ? hooks.run_wizard(wizard_launch_place(elevated_copy, options.system))
+                                        : EXIT_FAILED);
 }
 
 }  // namespace tamrik

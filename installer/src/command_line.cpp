@@ -16,9 +16,15 @@ const std::string_view HELP_TEXT =
     "  --overwrite        перезаписать существующую установку\n"
     "  --no-shortcuts     не создавать ярлыки (headless)\n"
     "  --system           установка для всех пользователей (требует UAC)\n"
+    "  --log <PATH>       дописать журнал установки в файл\n"
     "  --help             показать это сообщение\n";
 
-ParseOutcome parse_arguments(const std::vector<std::string>& args) {
+namespace {
+
+// One pass over the arguments, as the parser reads them: a flag's value is
+// consumed with it, and the first help request or error stops the pass.
+// `log_path` is the value of the last "--log" before the stop.
+ParseOutcome walk_arguments(const std::vector<std::string>& args, std::optional<std::string>& log_path) {
     InstallOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -28,6 +34,9 @@ ParseOutcome parse_arguments(const std::vector<std::string>& args) {
             // An empty folder would mean the current one, silently.
             if (i + 1 >= args.size() || args[i + 1].empty()) return ArgumentError{"--dest требует путь"};
             options.dest = args[++i];
+        } else if (arg == "--log") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return ArgumentError{"--log требует путь"};
+            log_path = args[++i];
         } else if (arg == "--desktop") {
             options.desktop = true;
         } else if (arg == "--overwrite") {
@@ -41,6 +50,19 @@ ParseOutcome parse_arguments(const std::vector<std::string>& args) {
         }
     }
     return options;
+}
+
+}  // namespace
+
+ParseOutcome parse_arguments(const std::vector<std::string>& args) {
+    std::optional<std::string> log_path;
+    return walk_arguments(args, log_path);
+}
+
+std::optional<std::string> log_path_argument(const std::vector<std::string>& args) {
+    std::optional<std::string> log_path;
+    (void)walk_arguments(args, log_path);
+    return log_path;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/install_locations.h"
 #include "engine/pipeline.h"
 #include "engine/registered_installation.h"
+#include "run_log.h"
 #include "std_output.h"
 #include "system/full_path.h"
 #include "system/uninstall_entry.h"
@@ -53,10 +54,12 @@ int run_console_installation(const InstallOptions& given, bool quiet) {
     const auto installed =
         run_install(options, [quiet](InstallEvent event) { print_event(quiet, event); });
     if (!installed) {
+        log_error("installation failed: " + error_text(installed.error()));
         // Scripts running quietly still need to know why.
         write_stderr("\n✗ установка не удалась: " + error_text(installed.error()) + "\n");
         return EXIT_FAILED;
     }
+    log_info("installed into " + *installed);
     if (!quiet) write_stdout("\n✓ установлено в: " + *installed + "\n");
     return EXIT_INSTALLED;
 }

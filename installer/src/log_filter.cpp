@@ -1,7 +1,17 @@
 #include "log_filter.h"
 
+#include <algorithm>
+
 namespace tamrik {
 namespace {
+
+// The target's last directive, else the global level.
+LogLevel filtered_level(const LogFilter& filter, std::string_view target, LogLevel otherwise) {
+    LogLevel level = otherwise;
+    for (const auto& [name, named_level] : filter.targets)
+        if (name == target) level = named_level;
+    return level;
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -47,6 +57,14 @@ std::optional<LogFilter> parse_log_filter(std::string_view text) {
         start = comma + 1;
     }
     return filter;
+}
+
+LogLevel standard_output_level(const LogFilter& filter, std::string_view target) {
+    return filtered_level(filter, target, target == RUN_LOG_TARGET ? LogLevel::Off : filter.global);
+}
+
+LogLevel log_file_level(const LogFilter& filter, std::string_view target) {
+    return std::min(LogLevel::Info, filtered_level(filter, target, filter.global));
 }
 
 }  // namespace tamrik

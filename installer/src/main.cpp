@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "app.h"
+#include "command_output.h"
 #include "logging.h"
 #include "process_arguments.h"
-#include "std_output.h"
 #include "wizard/wizard_entry.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -19,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const auto args = tamrik::process_arguments();
     if (!args) {
         // A lossy conversion could change the install folder; refuse instead.
-        tamrik::write_stderr("error: аргументы командной строки не являются корректным Юникодом\n");
+        tamrik::show_command_error("error: аргументы командной строки не являются корректным Юникодом\n");
         return 1;
     }
     return tamrik::run_app(*args, tamrik::AppHooks{.run_wizard = tamrik::run_wizard});

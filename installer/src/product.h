@@ -15,6 +15,9 @@ inline constexpr std::string_view PUBLISHER_NAME = "Orlend Studio";
 inline constexpr std::string_view PRODUCT_SITE_HOST = "velmora.orlend.studio";
 inline constexpr std::string_view PRODUCT_SITE_URL = "https://velmora.orlend.studio";
 
+// The title of the installer's windows and message boxes.
+inline constexpr std::string_view SETUP_TITLE = "Вельмора - Установщик";
+
 inline constexpr std::string_view LAUNCHER_EXE_NAME = "VelmoraLauncher.exe";
 inline constexpr std::string_view UNINSTALLER_EXE_NAME = "uninstall.exe";
 

@@ -11,10 +11,25 @@ namespace {
 using test::installer_exe;
 using test::run_process;
 
-const std::string HELP = std::string(HELP_TEXT) + "\n";
+// Spelled out: a changed line of the help fails here.
+const std::string HELP_LINES =
+    "tamrik-installer - установщик Вельмора Launcher\n"
+    "\n"
+    "  (без аргументов)   запустить GUI-wizard\n"
+    "  --gui              явно запустить GUI (альтернатива)\n"
+    "\n"
+    "  --silent           CLI-режим, без окна (для CI / скриптов)\n"
+    "  --dest <PATH>      установить в указанную директорию\n"
+    "  --desktop          создать ярлык на рабочем столе\n"
+    "  --overwrite        перезаписать существующую установку\n"
+    "  --no-shortcuts     не создавать ярлыки (headless)\n"
+    "  --system           установка для всех пользователей (требует UAC)\n"
+    "  --log <PATH>       дописать журнал установки в файл\n"
+    "  --help             показать это сообщение\n";
+const std::string HELP = HELP_LINES + "\n";
 
 std::string error_output(const std::string& message) {
-    return "error: " + message + "\n\n" + std::string(HELP_TEXT) + "\n";
+    return "error: " + message + "\n\n" + HELP_LINES + "\n";
 }
 
 TEST(CommandLineE2eTests, HelpGoesToStandardOutput) {
@@ -39,6 +54,9 @@ TEST(CommandLineE2eTests, ArgumentErrorsGoToStandardErrorWithTheHelp) {
         {{"--bogus", "--help"}, "неизвестный флаг: --bogus"},
         {{""}, "неизвестный флаг: "},
         {{"--путь"}, "неизвестный флаг: --путь"},
+        {{"--log"}, "--log требует путь"},
+        {{"--silent", "--log", ""}, "--log требует путь"},
+        {{"--log", "", "--silent"}, "--log требует путь"},
     };
     for (const auto& [args, message] : cases) {
         const auto r = run_process(installer_exe(), args);
@@ -48,13 +66,8 @@ TEST(CommandLineE2eTests, ArgumentErrorsGoToStandardErrorWithTheHelp) {
     }
 }
 
-TEST(CommandLineE2eTests, MissingHandlesDropTheOutputButKeepTheExitCode) {
-    test::ProcessOptions no_handles;
-    no_handles.stdout_handle = false;
-    no_handles.stderr_handle = false;
-    EXPECT_EQ(run_process(installer_exe(), {"--help"}, no_handles).exit_code, 0u);
-    EXPECT_EQ(run_process(installer_exe(), {"--bogus"}, no_handles).exit_code, 1u);
-}
+// Without any handle the help and errors show in a message box
+// (terminal_output_e2e_tests.cpp).
 
 TEST(CommandLineE2eTests, LoggingFilterFallsBackSilently) {
     test::ProcessOptions bad_filter;

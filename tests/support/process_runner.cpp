@@ -87,7 +87,8 @@ ProcessResult run_process(const std::string& exe, const std::vector<std::string>
 
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(to_wide(exe).c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                        CREATE_UNICODE_ENVIRONMENT | (options.detached ? DETACHED_PROCESS : 0),
+                        environment.data(),
                         directory.empty() ? nullptr : directory.c_str(), &si, &pi)) {
         result.err = "CreateProcessW failed: " + std::to_string(GetLastError());
         return result;

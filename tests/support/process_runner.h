@@ -22,6 +22,7 @@ struct ProcessOptions {
     std::string working_directory;  // empty: this process's
     bool stdout_handle = true;      // false: the child gets no standard output handle
     bool stderr_handle = true;
+    bool detached = false;          // DETACHED_PROCESS: no console, as started from Explorer
     std::uint32_t timeout_ms = 120000;
 };
 

@@ -36,6 +36,9 @@ TEST(CommandLineTests, FlagsFillTheOptions) {
         {{"--dest", "--silent"}, {.dest = "--silent"}},
         {{"--dest", "-h"}, {.dest = "-h"}},
         {{"--desktop", "--desktop", "--system"}, {.desktop = true, .system = true}},
+        // The log file is no installation option.
+        {{"--log", "C:\\setup.log"}, {}},
+        {{"--log", "--dest", "--dest", "x"}, {.dest = "x"}},
         {{"--silent", "--dest", "C:\\x y", "--desktop", "--overwrite", "--no-shortcuts", "--system"},
          {"C:\\x y", true, true, true, true}},
     };
@@ -57,6 +60,12 @@ TEST(CommandLineTests, RejectsEverythingThatIsNotAnExactFlag) {
         // An empty folder would silently mean the current one.
         {{"--dest", ""}, "--dest требует путь"},
         {{"--silent", "--dest", "", "--overwrite"}, "--dest требует путь"},
+        {{"--log"}, "--log требует путь"},
+        {{"--silent", "--log"}, "--log требует путь"},
+        {{"--log", ""}, "--log требует путь"},
+        {{"--log", "", "--silent"}, "--log требует путь"},
+        {{"--log=x.log"}, "неизвестный флаг: --log=x.log"},
+        {{"--LOG", "x.log"}, "неизвестный флаг: --LOG"},
         {{"--HELP"}, "неизвестный флаг: --HELP"},
         {{"-help"}, "неизвестный флаг: -help"},
         {{"/?"}, "неизвестный флаг: /?"},
@@ -84,6 +93,9 @@ TEST(CommandLineTests, ModeSelection) {
         {{"--dest", "--silent"}, RunMode::Console, true},
         {{"--gui", "--silent", "--dest", "D:\\x"}, RunMode::Wizard, true},
         {{"--system", "--silent"}, RunMode::Console, true},
+        // The log alone adds no installation flag: the wizard, logged.
+        {{"--log", "x.log"}, RunMode::Wizard, false},
+        {{"--log", "x.log", "--silent"}, RunMode::Console, true},
     };
     for (const auto& [args, mode, quiet] : cases) {
         EXPECT_EQ(select_mode(args), mode) << ::testing::PrintToString(args);
@@ -91,11 +103,43 @@ TEST(CommandLineTests, ModeSelection) {
     }
 }
 
+// The log file is the one the parser reads before it stops: a script's log
+// still names an argument error that comes after it.
+TEST(CommandLineTests, LogPathIsTheLastOneBeforeTheParserStops) {
+    const std::pair<Args, std::optional<std::string>> cases[] = {
+        {{}, std::nullopt},
+        {{"--silent"}, std::nullopt},
+        {{"--log", "a.log"}, "a.log"},
+        {{"--log", "a.log", "--log", "b.log"}, "b.log"},
+        {{"--log", "a.log", "--bogus", "--log", "b.log"}, "a.log"},
+        {{"--log", "a.log", "--help", "--log", "b.log"}, "a.log"},
+        {{"--bogus", "--log", "a.log"}, std::nullopt},
+        {{"--log", "a.log", "--log"}, "a.log"},
+        {{"--dest", "--log", "x"}, std::nullopt},
+        {{"--log", "--dest"}, "--dest"},
+        {{"--log", "C:\\Журналы\\установка 1.log"}, "C:\\Журналы\\установка 1.log"},
+    };
+    for (const auto& [args, path] : cases)
+        EXPECT_EQ(log_path_argument(args), path) << ::testing::PrintToString(args);
+}
+
 TEST(CommandLineTests, OutputForms) {
     const std::string help = help_output();
-    EXPECT_TRUE(help.starts_with("tamrik-installer - установщик Вельмора Launcher\n\n"));
-    EXPECT_TRUE(help.ends_with("  --help             показать это сообщение\n\n"));
-    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 13);
+    EXPECT_EQ(help,
+              "tamrik-installer - установщик Вельмора Launcher\n"
+              "\n"
+              "  (без аргументов)   запустить GUI-wizard\n"
+              "  --gui              явно запустить GUI (альтернатива)\n"
+              "\n"
+              "  --silent           CLI-режим, без окна (для CI / скриптов)\n"
+              "  --dest <PATH>      установить в указанную директорию\n"
+              "  --desktop          создать ярлык на рабочем столе\n"
+              "  --overwrite        перезаписать существующую установку\n"
+              "  --no-shortcuts     не создавать ярлыки (headless)\n"
+              "  --system           установка для всех пользователей (требует UAC)\n"
+              "  --log <PATH>       дописать журнал установки в файл\n"
+              "  --help             показать это сообщение\n"
+              "\n");
     EXPECT_EQ(argument_error_output({"--dest требует путь"}),
               "error: --dest требует путь\n\n" + std::string(HELP_TEXT) + "\n");
 }

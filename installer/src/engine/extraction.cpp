@@ -7,6 +7,7 @@
 #include "engine/recorded_files.h"
 #include "engine/safe_path.h"
 #include "product.h"
+#include "run_log.h"
 #include "system/file_replacement.h"
 #include "system/restart_manager.h"
 #include "system/file_system.h"
@@ -66,6 +67,7 @@ Result<void, InstallError> write_file_entry(ZipEntryStream& stream, const std::s
     if (!file) return io_error(file.error());
     // A second entry of the same name (in any letter case) rewrites the
     // first one's temporary file, which the journal already holds.
+    log_debug("written under a temporary name: " + staged.staged_path);
     if (!file->existed()) journal.staged.push_back(staged);
     if (const auto recorded = recordable_path(relative))
         journal.written.push_back({RecordedKind::File, *recorded});
@@ -228,6 +230,7 @@ Result<void, InstallError> commit_extracted_files(ExtractionJournal& journal) {
             !placed)
             return io_error(placed.error());
         file.committed = true;
+        log_info("file written: " + file.final_path + (file.had_old ? " (replacing the earlier one)" : ""));
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "engine/payload.h"
 #include "engine/recorded_files.h"
 #include "product.h"
+#include "run_log.h"
 #include "system/install_lock.h"
 #include "system/install_snapshot.h"
 #include "system/known_folders.h"
@@ -32,6 +33,13 @@ Result<void, InstallError> create_shortcuts(const std::string& target, bool desk
     return {};
 }
 
+std::string_view described(const TargetState& before) {
+    if (!before.existed_before) return "missing";
+    if (before.record) return "holds an installation with its record";
+    if (before.unrecorded_installation) return "holds an installation without a record";
+    return before.empty_before ? "empty" : "holds other files";
+}
+
 }  // namespace
 
 Result<std::string, InstallError> run_install(const InstallOptions& options,
@@ -40,17 +48,21 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     const ProgressSink progress = sink ? sink : ProgressSink([](InstallEvent) {});
 
     progress(InstallEvent::verifying());
+    log_info("step: verifying the payload");
     // Held to the end: an uninstaller finishing or a second installer must
     // not mix its files, entry or shortcuts with this run's.
     const auto lock = InstallLock::acquire(options.system);
     if (!lock) return fail(InstallBusyError{INSTALL_LOCK_WAIT_MS / 1000});
     if (auto verified = verify_payload(); !verified) return fail(verified.error());
+    log_info("payload verified");
 
     const std::string target = options.dest ? *options.dest : default_install_dir(options.system);
+    log_info("folder: " + target + (options.system ? ", for all users" : ", for the current user"));
     // A drive root or a folder of the system or the profile is never an
     // install folder: a later re-install or uninstall would clean it.
     if (is_refused_install_folder(target)) return fail(FolderNotAllowedError{target});
     const TargetState before = inspect_target(target);
+    log_info("folder before: " + std::string(described(before)));
     ExtractionJournal journal;
     if (auto prepared = prepare_target_dir(target, options.overwrite, &journal.created_folders);
         !prepared)
@@ -63,11 +75,16 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     // launcher still running fails the installation here, with the earlier one whole.
     if (auto replaceable = check_files_replaceable(target, before, payload); !replaceable)
         return std::unexpected(replaceable.error());
+    log_info("checked: no file to be replaced is in use");
     clear_interrupted_run(target, payload);
 
     // Files land under temporary names; the earlier installation keeps
     // working until the complete set is renamed into place.
-    const auto undo = [&] { rollback_extraction(target, before, payload, journal); };
+    const auto undo = [&] {
+        log_info("taking back the files and folders of this run");
+        rollback_extraction(target, before, payload, journal);
+    };
+    log_info("step: extracting " + std::to_string(payload.size()) + " entries");
     if (auto extracted = extract_archive(*archive, target, progress, journal); !extracted) {
         undo();
         return std::unexpected(extracted.error());
@@ -77,6 +94,7 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
         return std::unexpected(committed.error());
     }
     create_data_folders(target, journal);
+    log_info("files extracted");
 
     // The record comes before the uninstall entry: an installation that
     // Windows lists can always be removed by what it lists.
@@ -86,10 +104,12 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
         undo();
         return fail(recorded.error());
     }
+    log_info("installation record written: " + join_path(target, INSTALL_RECORD_NAME));
     // From here a failure puts back the files, the record, the entry and the
     // shortcuts as they were: the earlier installation works as before.
     const auto undo_all = [&, entry = UninstallEntrySnapshot::take(options.system),
                            shortcuts = ShortcutSnapshot::take()] {
+        log_info("putting back the shortcuts, the uninstall entry and the record as they were");
         shortcuts.restore();
         entry.restore();
         earlier_record.restore();
@@ -97,6 +117,8 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     };
 
     progress(InstallEvent::registering());
+    log_info(std::string("step: registering the uninstall entry under ") +
+             (options.system ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER"));
     if (auto registered = register_uninstall(target, options.system); !registered) {
         undo_all();
         return fail(registered.error());
@@ -104,6 +126,7 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
 
     if (!options.no_shortcuts) {
         progress(InstallEvent::shortcuts());
+        log_info("step: creating the shortcuts");
         if (auto created = create_shortcuts(target, options.desktop); !created) {
             undo_all();
             return std::unexpected(created.error());
@@ -112,6 +135,7 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
 
     // Done: what the earlier installation had and this one does not is
     // removed now, and the replaced files with it.
+    log_info("step: removing the replaced files and what the earlier installation had and this one has not");
     discard_replaced_files(journal);
     std::vector<std::string> written{target};
     for (const StagedFile& file : journal.staged) written.push_back(file.final_path);
@@ -119,6 +143,7 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     if (before.existed_before && options.overwrite) clean_obsolete_entries(target, before, payload);
 
     progress(InstallEvent::finished());
+    log_info("step: done");
     return target;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "system/folder_entries.h"
+#include "run_log.h"
 #include "system/handle.h"
 #include "system/wine_quirks.h"
 #include "text.h"
@@ -93,13 +94,14 @@ void remove_opened(HANDLE parent, HANDLE entry, std::wstring_view name, const st
     const auto attributes = attributes_of(entry);
     if (!attributes) return;
     if (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        delete_opened(entry);  // the link itself, never what it points to
+        // The link itself, never what it points to.
+        if (delete_opened(entry)) log_info("link removed: " + to_utf8(path));
         return;
     }
     if (!(*attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         if (parent != nullptr && is_hidden_link(parent, entry, name)) return;
         if (parent == nullptr && is_hidden_link(path)) return;
-        delete_opened(entry);
+        if (delete_opened(entry)) log_info("file removed: " + to_utf8(path));
         return;
     }
     Handle folder = parent != nullptr
@@ -116,7 +118,7 @@ void remove_opened(HANDLE parent, HANDLE entry, std::wstring_view name, const st
     const std::vector<std::wstring> names = list_open_folder(folder.get());
     if (listing_observer()) listing_observer()(path);
     for (const std::wstring& child : names) remove_child(folder.get(), child, child_path(path, child));
-    delete_opened(folder.get());
+    if (delete_opened(folder.get())) log_info("folder removed: " + to_utf8(path));
 }
 
 bool is_gone(const std::wstring& path) {
@@ -167,6 +169,7 @@ Result<void, OsError> remove_file(const std::string& path) {
     if (!delete_opened(entry.get())) return failed(GetLastError());
     entry.reset();
     if (!is_gone(wide)) return failed(ERROR_ACCESS_DENIED);
+    log_info(std::string(is_link ? "link" : "file") + " removed: " + path);
     return {};
 }
 
@@ -175,7 +178,11 @@ bool remove_empty_folder(const std::string& path) {
     if (wide.empty()) return false;
     // RemoveDirectoryW refuses a folder that holds anything and removes a
     // link to a folder as the link.
-    return RemoveDirectoryW(wide.c_str()) != 0 || is_gone(wide);
+    if (RemoveDirectoryW(wide.c_str())) {
+        log_info("folder removed: " + path);
+        return true;
+    }
+    return is_gone(wide);
 }
 
 void set_removal_listing_observer(std::function<void(const std::wstring& folder)> observer) {

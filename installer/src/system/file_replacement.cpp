@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "run_log.h"
 #include "system/file_removal.h"
 #include "system/handle.h"
 #include "system/win_error.h"
@@ -40,6 +41,7 @@ Result<void, OsError> restore_backup(const std::string& backup_path, const std::
     if (!MoveFileExW(to_wide(backup_path).c_str(), to_wide(final_path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return last_os_error();
+    log_info("earlier file put back: " + final_path);
     return {};
 }
 

@@ -3,11 +3,18 @@
 #include <windows.h>
 
 #include "system/file_listing.h"
+#include "run_log.h"
 #include "system/win_error.h"
 #include "text.h"
 
 namespace tamrik {
 namespace {
+
+void created_one(const std::wstring& path, std::vector<std::string>* created) {
+    const std::string text = to_utf8(path);
+    log_info("folder created: " + text);
+    if (created) created->push_back(text);
+}
 
 // The folder that holds the path; nothing for a root, a bare name or "".
 std::optional<std::wstring> parent_folder(const std::wstring& path) {
@@ -27,7 +34,7 @@ bool is_folder_w(const std::wstring& path) {
 Result<void, OsError> create_folders_w(const std::wstring& path, std::vector<std::string>* created) {
     if (path.empty()) return {};
     if (CreateDirectoryW(path.c_str(), nullptr)) {
-        if (created) created->push_back(to_utf8(path));
+        created_one(path, created);
         return {};
     }
     const DWORD error = GetLastError();
@@ -39,7 +46,7 @@ Result<void, OsError> create_folders_w(const std::wstring& path, std::vector<std
     if (!parent) return std::unexpected(OsError::from_code(error));
     if (auto made = create_folders_w(*parent, created); !made) return made;
     if (CreateDirectoryW(path.c_str(), nullptr)) {
-        if (created) created->push_back(to_utf8(path));
+        created_one(path, created);
         return {};
     }
     const DWORD again = GetLastError();

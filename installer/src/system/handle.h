@@ -23,6 +23,8 @@ public:
     ~Handle() { reset(); }
 
     HANDLE get() const { return h_; }
+    // Hands the handle over to a new owner.
+    HANDLE release() { return std::exchange(h_, nullptr); }
     explicit operator bool() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
     void reset() {
         if (h_ != nullptr && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,11 +16,13 @@ namespace tamrik {
 class RegKey {
 public:
     RegKey() = default;
-    RegKey(RegKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
+    RegKey(RegKey&& other) noexcept
+        : key_(std::exchange(other.key_, nullptr)), name_(std::move(other.name_)) {}
     RegKey& operator=(RegKey&& other) noexcept {
         if (this != &other) {
             reset();
             key_ = std::exchange(other.key_, nullptr);
+            name_ = std::move(other.name_);
         }
         return *this;
     }
@@ -33,14 +36,17 @@ public:
     static Result<RegKey, RegistryError> open_for_reading(HKEY root, std::string_view subkey);
 
     HKEY get() const { return key_; }
+    // "HKEY_CURRENT_USER\Software\...", for the run's log.
+    const std::string& name() const { return name_; }
 
 private:
-    explicit RegKey(HKEY key) : key_(key) {}
+    RegKey(HKEY key, std::string name) : key_(key), name_(std::move(name)) {}
     void reset() {
         if (key_) RegCloseKey(key_);
         key_ = nullptr;
     }
     HKEY key_ = nullptr;
+    std::string name_;
 };
 
 // REG_SZ: UTF-16 with its terminating NUL counted in the byte count.

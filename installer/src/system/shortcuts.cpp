@@ -8,6 +8,7 @@
 #include "system/com.h"
 #include "system/environment.h"
 #include "system/file_system.h"
+#include "run_log.h"
 #include "system/shortcut_names.h"
 #include "text.h"
 
@@ -80,7 +81,8 @@ Result<std::string, ShortcutError> create_desktop_shortcut(std::string_view laun
 void remove_legacy_shortcuts(std::string_view folder) {
     for (std::string_view name : LEGACY_SHORTCUT_NAMES) {
         const std::wstring path = to_wide(join_path(folder, name));
-        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(path.c_str());
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && DeleteFileW(path.c_str()))
+            log_info("older shortcut removed: " + to_utf8(path));
     }
 }
 
@@ -113,6 +115,7 @@ Result<void, ShortcutError> create_shell_link(std::string_view link_path,
 
     hr = file->Save(to_wide(link_path).c_str(), TRUE);
     if (FAILED(hr)) return std::unexpected(com_error(K::Save, hr));
+    log_info("shortcut written: " + std::string(link_path) + " -> " + std::string(target_path));
     return {};
 }
 

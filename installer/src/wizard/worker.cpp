@@ -9,6 +9,7 @@
 #include "engine/error_text.h"
 #include "engine/install_locations.h"
 #include "engine/pipeline.h"
+#include "run_log.h"
 #include "std_output.h"
 #include "system/full_path.h"
 #include "wizard/page_logic.h"
@@ -76,8 +77,10 @@ void run_install_worker(const WorkerSender& sender, const InstallOptions& option
         });
     }
     if (result) {
+        log_info("installed into " + *result);
         sender.send(WorkerMessage::finished(std::move(*result)));
     } else {
+        log_error("installation failed: " + error_text(result.error()));
         sender.send(WorkerMessage::failed(error_text(result.error())));
     }
 }

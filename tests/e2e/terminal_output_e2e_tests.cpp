@@ -1,0 +1,172 @@
+// Where the installer's texts go without redirected handles: typed in a
+// terminal, into that terminal's console (read back from its screen buffer
+// by tests/console_host); started from a shortcut or Explorer (no console at
+// all), the help and argument errors in a message box; the exit code as
+// always.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "command_line.h"
+#include "install_sandbox.h"
+#include "payload_sandbox.h"
+#include "text.h"
+
+namespace tamrik {
+namespace {
+
+using namespace install_test;
+
+std::string error_output(const std::string& message) {
+    return "error: " + message + "\n\n" + std::string(HELP_TEXT) + "\n";
+}
+
+struct Screen {
+    std::uint32_t exit_code = 0xFFFFFFFF;
+    std::string text;  // the console's rows up to the cursor
+};
+
+// Runs the installer in a console of its own, without redirected handles.
+// `detached`: started without a console, as Windows starts a GUI program from
+// a terminal; otherwise inside it, as Wine does.
+std::optional<Screen> run_in_console(const std::vector<std::string>& args, bool detached,
+                                     test::ProcessOptions options = {}) {
+    const std::string result_file = test::bin_dir() + "console-screen-" + std::to_string(GetCurrentProcessId()) + ".txt";
+    std::vector<std::string> host_args = {result_file, detached ? "detached" : "shared", test::installer_exe()};
+    host_args.insert(host_args.end(), args.begin(), args.end());
+    const auto host = test::run_process(test::bin_dir() + "console_host.exe", host_args, options);
+    if (host.exit_code == 2) return std::nullopt;
+    EXPECT_EQ(host.exit_code, 0u) << host.err;
+    const auto content = read_file(result_file);
+    DeleteFileW(to_wide(result_file).c_str());
+    if (!content) return Screen{};
+    const std::size_t first_line = content->find('\n');
+    Screen screen;
+    screen.exit_code = static_cast<std::uint32_t>(std::stoul(content->substr(5, first_line - 5)));
+    screen.text = content->substr(first_line + 1);
+    return screen;
+}
+
+class TerminalOutputE2eTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Wine makes a console that can be read only with an X display.
+        if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no X display";
+    }
+};
+
+TEST_F(TerminalOutputE2eTests, HelpAndArgumentErrorsShowInTheTerminal) {
+    for (const bool detached : {true, false}) {
+        SCOPED_TRACE(detached ? "started without a console" : "started in the console");
+        const auto help = run_in_console({"--help"}, detached);
+        ASSERT_TRUE(help.has_value()) << "no console could be made";
+        EXPECT_EQ(help->exit_code, 0u);
+        EXPECT_EQ(help->text, std::string(HELP_TEXT) + "\n");
+
+        const auto error = run_in_console({"--silent", "--log"}, detached);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->exit_code, 1u);
+        EXPECT_EQ(error->text, error_output("--log требует путь"));
+    }
+}
+
+TEST_F(TerminalOutputE2eTests, ProgressAndResultShowInTheTerminal) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Вельмора");
+    auto options = box.options();
+    options.env["TAMRIK_LOG"] = std::nullopt;
+    const auto screen = run_in_console({"--no-shortcuts", "--dest", folder}, true, options);
+    ASSERT_TRUE(screen.has_value()) << "no console could be made";
+    EXPECT_EQ(screen->exit_code, 0u);
+    EXPECT_EQ(screen->text,
+              "Вельмора Launcher - установка...\n"
+              "  • проверка payload...\n"
+              "  • распаковка: 2/2\n"
+              "  • регистрация в системе...\n"
+              "  • готово.\n"
+              "\n"
+              "✓ установлено в: " + folder + "\n");
+    EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+
+    // A failure goes to the terminal too.
+    const auto failed = run_in_console({"--silent", "--no-shortcuts", "--dest", folder}, true, options);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->exit_code, 2u);
+    EXPECT_EQ(failed->text,
+              "\n✗ установка не удалась: target exists and is not empty: " + folder + " (use --overwrite)\n");
+}
+
+HWND wait_for_message_box() {
+    for (int i = 0; i < 600; ++i) {
+        if (const HWND box = FindWindowW(L"#32770", L"Вельмора - Установщик")) return box;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
+std::string message_of(HWND box) {
+    std::string longest;
+    for (const auto& text : test::child_texts(box))
+        if (text.size() > longest.size()) longest = text;
+    return longest;
+}
+
+// Started from a shortcut or Explorer: no standard handles, no console to
+// attach to. The help and an argument error show in a box, read here as a
+// person reads it and closed with OK; the exit code is the usual one.
+TEST_F(TerminalOutputE2eTests, WithoutAnyConsoleHelpAndArgumentErrorsShowInAMessageBox) {
+    test::ensure_wine_desktop();
+    test::ProcessOptions none;
+    none.stdout_handle = false;
+    none.stderr_handle = false;
+    none.detached = true;
+    none.timeout_ms = 60000;
+    const std::string help_text = std::string(HELP_TEXT).substr(0, HELP_TEXT.size() - 1);
+    const std::pair<std::vector<std::string>, std::pair<std::string, std::uint32_t>> cases[] = {
+        {{"--help"}, {help_text, 0}},
+        {{"--bogus"}, {"error: неизвестный флаг: --bogus\n\n" + help_text, 1}},
+        {{"--log"}, {"error: --log требует путь\n\n" + help_text, 1}},
+    };
+    for (const auto& [args, expected] : cases) {
+      // Detached, or given empty standard handles by its starter.
+      for (const bool detached : {true, false}) {
+        SCOPED_TRACE(args.front() + (detached ? " detached" : " empty handles"));
+        none.detached = detached;
+        test::ProcessResult result;
+        std::thread installer([&] { result = test::run_process(test::installer_exe(), args, none); });
+        const HWND box = wait_for_message_box();
+        EXPECT_NE(box, nullptr) << "no message box";
+        if (box != nullptr) {
+            EXPECT_EQ(message_of(box), expected.first);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+        installer.join();
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_code, expected.second);
+      }
+    }
+}
+
+// Without handles and without a console, an installation's output is
+// dropped (no box waits for anyone) and the exit code still tells.
+TEST_F(TerminalOutputE2eTests, WithoutAnyConsoleAnInstallationStillEndsWithItsExitCode) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Occupied");
+    write_file(join_path(folder, "notes.txt"), "mine");
+    auto none = box.options();
+    none.stdout_handle = false;
+    none.stderr_handle = false;
+    none.detached = true;
+    const auto failed = test::run_process(test::installer_exe(), {"--dest", folder}, none);
+    EXPECT_FALSE(failed.timed_out);
+    EXPECT_EQ(failed.exit_code, 2u);
+    const auto done = test::run_process(test::installer_exe(), {"--no-shortcuts", "--dest", join_path(box.root(), "New")}, none);
+    EXPECT_FALSE(done.timed_out);
+    EXPECT_EQ(done.exit_code, 0u);
+}
+
+}  // namespace
+}  // namespace tamrik
