@@ -388,6 +388,7 @@ void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
             ui::label(TITLE, 16, COLOR_TEXT);
             ui::gap(8);
             ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(320));
+            ui::note_text(QUESTION, 12);
             ImGui::PushFont(ui::font(12));
             ImGui::PushStyleColor(ImGuiCol_Text, ui::col(COLOR_MUTED));
             ImGui::TextUnformatted(QUESTION.data(), QUESTION.data() + QUESTION.size());
