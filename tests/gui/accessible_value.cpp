@@ -1,5 +1,6 @@
 // Reads the wizard's window as a screen reader does and prints the value of
-// the element with the given name (UTF-8, no line break added), or every
+// the element with the given name (UTF-8, no line break added; an editable
+// text before a static text of the same name, as a field and its label), or every
 // element's name, one a line: what the GUI tests use to read back text that
 // was typed into the window or that it shows.
 //   accessible_value.exe NAME
@@ -47,7 +48,9 @@ int wmain(int argc, wchar_t** argv) {
     long count = 0;
     client->get_accChildCount(&count);
     const bool all_names = std::wstring(argv[1]) == L"--names";
-    int code = all_names ? 0 : 3;
+    std::wstring out;
+    long found = 0;
+    bool found_editable = false;
     for (long child = 1; child <= count; ++child) {
         VARIANT id;
         VariantInit(&id);
@@ -57,21 +60,25 @@ int wmain(int argc, wchar_t** argv) {
         std::wstring text;
         if (client->get_accName(id, &name) == S_OK) text = bstr_text(name);
         if (all_names) {
-            text += L"\n";
-        } else if (text == argv[1]) {
-            BSTR value = nullptr;
-            text.clear();
-            if (client->get_accValue(id, &value) == S_OK) text = bstr_text(value);
-            code = 0;
-        } else {
+            out += text + L"\n";
             continue;
         }
-        const std::string bytes = utf8(text.data(), static_cast<int>(text.size()));
-        DWORD written = 0;
-        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                  nullptr);
-        if (!all_names) break;
+        if (text != argv[1] || found_editable) continue;
+        VARIANT role;
+        VariantInit(&role);
+        const bool editable = client->get_accRole(id, &role) == S_OK && role.vt == VT_I4 &&
+                              role.lVal == ROLE_SYSTEM_TEXT;
+        if (found != 0 && !editable) continue;
+        found = child;
+        found_editable = editable;
+        BSTR value = nullptr;
+        out.clear();
+        if (client->get_accValue(id, &value) == S_OK) out = bstr_text(value);
     }
+    const std::string bytes = utf8(out.data(), static_cast<int>(out.size()));
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const int code = all_names || found != 0 ? 0 : 3;
     client->Release();
     CoUninitialize();
     return code;

@@ -1071,6 +1071,7 @@ def expect_fonts_of_parts(wizard, parts, where):
 def accessible_value(args, name):
     """The value of the wizard's element with this name, and whether it exists."""
     result = subprocess.run([WINE, args.accessible_value, name], env=wine_env(), capture_output=True)
+    check(result.returncode in (0, 3), f"accessible_value ended with {result.returncode}: {result.stderr!r}")
     return result.stdout.decode("utf-8"), result.returncode == 0
 
 
@@ -1103,7 +1104,9 @@ def scripts_in_folder_and_path_line(args):
         walk_to_options(wizard)
         typed = "".join(text if i == 0 else (" " if i % 2 else "\\") + text
                         for i, (text, _) in enumerate(SCRIPT_PARTS)) + "Z"
-        type_folder(wizard, typed)
+        type_folder(wizard, "")
+        run([WINE, args.window_message, "--chars", typed], env=wine_env())
+        wizard.settle(1.5)
         value, found = accessible_value(args, FOLDER_LABEL)
         check(found, "the folder field is not in the accessibility tree")
         check(value == typed, f"the field holds {value!r}, typed {typed!r}")
@@ -1112,8 +1115,7 @@ def scripts_in_folder_and_path_line(args):
         # Two steps left pass "Z" and the supplementary character as one
         # character each; a hyphen typed there goes before it, and the last
         # character erased is "Z": the pair of UTF-16 halves stays whole.
-        wizard.key("Left", "Left")
-        run(["xdotool", "type", "-"])
+        wizard.key("Left", "Left", "minus")
         wizard.key("End", "BackSpace")
         wizard.settle(0.8)
         edited = typed[:-2] + "-" + typed[-2]

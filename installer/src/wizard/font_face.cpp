@@ -67,6 +67,13 @@ std::optional<FontFace> FontFace::open(std::span<const unsigned char> file, int 
     return FontFace(std::move(info));
 }
 
+float FontFace::line_height_in_ems() const {
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
+    const float height = static_cast<float>(ascent - descent) * stbtt_ScaleForMappingEmToPixels(&info_->font, 1.0f);
+    return height > 0.0f ? height : 1.0f;
+}
+
 bool FontFace::has_glyph(char32_t codepoint) const {
     return stbtt_FindGlyphIndex(&info_->font, static_cast<int>(codepoint)) != 0;
 }

@@ -23,6 +23,10 @@ public:
     ~FontFace();
 
     bool has_glyph(char32_t codepoint) const;
+    // The height from the lowest descender to the highest ascender, in ems:
+    // the toolkit sizes a font by that height, so two faces drawn on one line
+    // look alike in size when each is scaled by its own.
+    float line_height_in_ems() const;
 
 private:
     struct Info;

@@ -172,8 +172,12 @@ bool build_fonts(ImFontAtlas& atlas, float pixels_per_point) {
             merged.MergeMode = true;
             merged.FontNo = source.face;
             f.ranges.push_back(glyph_ranges(codepoints));
+            // The same em size as the embedded font's letters: faces with
+            // tall line metrics (Arabic, Devanagari) would look small otherwise.
+            const float em_pixels = pixels / f.embedded->line_height_in_ems();
             atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(source.data.data()),
-                                       static_cast<int>(source.data.size()), pixels, &merged,
+                                       static_cast<int>(source.data.size()),
+                                       std::round(em_pixels * source.line_height_in_ems), &merged,
                                        f.ranges.back().data());
             glyphs += codepoints.size();
         }

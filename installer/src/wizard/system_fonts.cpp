@@ -132,7 +132,7 @@ void SystemFonts::look_up(std::span<const char32_t> codepoints) {
     for (const auto& [c, font] : found) {
         if (!font->source) {
             font->source = sources_.size();
-            sources_.push_back(FontSource{font->path, font->file.bytes(), 0});
+            sources_.push_back(FontSource{font->path, font->file.bytes(), 0, font->face.line_height_in_ems()});
         }
         answers_[c] = font->source;
         auto group = std::find_if(by_font.begin(), by_font.end(), [font](const auto& g) { return g.first == font; });

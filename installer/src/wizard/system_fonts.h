@@ -20,6 +20,7 @@ struct FontSource {
     std::string path;
     std::span<const unsigned char> data;  // the whole file
     int face = 0;                         // the face of a collection
+    float line_height_in_ems = 1.0f;      // FontFace::line_height_in_ems
 };
 
 class SystemFonts {
