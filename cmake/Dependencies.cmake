@@ -50,6 +50,10 @@ target_include_directories(imgui SYSTEM PUBLIC "${IMGUI_DIR}" "${IMGUI_DIR}/back
 target_compile_options(imgui PRIVATE -w)
 # No gamepads: the window backend would otherwise load XInput at start.
 target_compile_definitions(imgui PRIVATE IMGUI_IMPL_WIN32_DISABLE_GAMEPAD)
+# Characters beyond the basic plane (typed as UTF-16 surrogate pairs) stay one
+# character through editing. Public: every user of the headers must agree on
+# the size of ImWchar.
+target_compile_definitions(imgui PUBLIC IMGUI_USE_WCHAR32)
 
 # stb_image (Debian's libstb-dev).
 add_library(stb_headers INTERFACE)

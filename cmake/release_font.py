@@ -7,7 +7,7 @@ The toolkit's rasteriser reads only the outlines, the character map and the
 metrics: it runs no hinting program and does no shaping, so the hinting
 (fpgm, prep, cvt and each glyph's instructions) and the layout tables (GPOS,
 GSUB, GDEF) go, and the outlines and metrics stay as they are. When SOURCE
-declares the glyph ranges the wizard rasterises (an ImWchar array named
+declares the characters the wizard draws from this font (an ImWchar array named
 GLYPH_RANGES of pairs, 0-terminated), only the characters of those ranges stay;
 without such an array every character does.
 """

@@ -13,6 +13,7 @@ PACKAGES=(
   libstb-dev fonts-noto-core googletest zip unzip
   clang-16 libclang-rt-16-dev libzip-dev pkg-config
   osslsigncode openssl python3-fonttools
+  fonts-droid-fallback  # a Chinese font for the wizard's script tests, never built in
 )
 
 SUDO=""

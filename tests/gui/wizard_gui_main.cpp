@@ -4,6 +4,8 @@
 //   --install-result=finished  (or =failed) what the installation reports; it
 //                              reports Verifying and one of two entries, then
 //                              waits until the file --release-file=PATH exists
+//   --failure-path=PATH        the failure is a file that cannot be replaced:
+//                              PATH and the system's message for access denied
 //   the launch on "Готово" is written to standard output, not started;
 //   "Установить" asks no questions about the folder (the installer's own
 //   questions are tested with the installer).
@@ -28,6 +30,7 @@ struct TestOptions {
     bool own_title_bar = false;
     bool fail = false;
     std::wstring release_file;
+    std::wstring failure_path;
 };
 
 TestOptions read_options() {
@@ -39,6 +42,7 @@ TestOptions read_options() {
         if (arg == L"--own-title-bar") options.own_title_bar = true;
         if (arg == L"--install-result=failed") options.fail = true;
         if (arg.starts_with(L"--release-file=")) options.release_file = arg.substr(15);
+        if (arg.starts_with(L"--failure-path=")) options.failure_path = arg.substr(15);
     }
     if (argv != nullptr) LocalFree(argv);
     return options;
@@ -64,6 +68,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         sink(InstallEvent::verifying());
         sink(InstallEvent::extracting(1, 2));
         wait_for_file(options.release_file);
+        if (options.fail && !options.failure_path.empty()) {
+            return std::unexpected(tamrik::InstallError{tamrik::FileNotReplaceableError{
+                tamrik::to_utf8(options.failure_path), tamrik::OsError::from_code(ERROR_ACCESS_DENIED)}});
+        }
         if (options.fail) {
             return std::unexpected(tamrik::InstallError{tamrik::PayloadError{
                 tamrik::PayloadError::Kind::Mismatch, std::string(64, '0'), std::string(64, 'f')}});

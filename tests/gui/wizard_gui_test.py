@@ -19,6 +19,13 @@ Suites:
                  against a table by the focus frame.
   start-failure  starts the installer without an X display: the start
                  failure text on standard error and exit code 2.
+  scripts        with fonts of other scripts in the prefix's font folder, a
+                 folder typed in Greek, Latin Extended, Arabic, Hebrew,
+                 Devanagari, Chinese and a character beyond the basic plane:
+                 each character's font read from the debug log, the text read
+                 back through the accessibility tree after editing around the
+                 supplementary character, the "Путь:" line of the Finished
+                 page and a failure text of the Failed page in those scripts.
 
 Needs DISPLAY (an X server without window manager, as test.sh starts) for the
 window and keyboard suites and TAMRIK_WINEPREFIX for all; exits 77 (skipped)
@@ -1020,6 +1027,166 @@ def fallback_renderer_looks_the_same(args):
           f"{differing} of {len(normal)} pixels differ between the two renderers")
 
 
+# Debian's fonts of the scripts the test types, copied into the prefix's
+# font folder (a fresh prefix has none): the wizard finds them by searching
+# the folder, as it finds fonts Windows ships under other names.
+SCRIPT_FONTS = ["/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+                "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
+                "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+                "/usr/share/fonts/truetype/noto/NotoSansDeseret-Regular.ttf",
+                "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"]
+# Parts of the typed folder and the font file that must draw each part's
+# characters (None: the embedded font, so no system font is named for them).
+SCRIPT_PARTS = [("C:\\Ωμέγα Łódź ệ ș", None), ("عربي", "NotoSansArabic-Regular.ttf"),
+                ("עברית", "NotoSansHebrew-Regular.ttf"), ("हिन्दी", "NotoSansDevanagari-Regular.ttf"),
+                ("中文", "DroidSansFallbackFull.ttf"), ("\U00010437", "NotoSansDeseret-Regular.ttf")]
+FOLDER_LABEL = "Папка установки:"
+
+
+def glyph_sources(output):
+    """From the debug log: code point -> the font file that draws it, and the
+    code points no font has."""
+    sources, unserved = {}, set()
+    for line in output.splitlines():
+        found = re.search(r"glyphs from (.+?): ((?:U\+[0-9A-F]+ ?)+)$", line)
+        if found:
+            for name in found.group(2).split():
+                sources[int(name[2:], 16)] = found.group(1).split("\\")[-1]
+        missing = re.search(r"no font has ((?:U\+[0-9A-F]+ ?)+)$", line)
+        if missing:
+            unserved.update(int(name[2:], 16) for name in missing.group(1).split())
+    return sources, unserved
+
+
+def expect_fonts_of_parts(wizard, parts, where):
+    sources, unserved = glyph_sources(wizard.stdout())
+    for text, font in parts:
+        for char in text:
+            if char in " \\:":
+                continue
+            code = ord(char)
+            check(code not in unserved, f"{where}: no font drew {char!r} (U+{code:04X})")
+            check(sources.get(code) == font,
+                  f"{where}: {char!r} (U+{code:04X}) drawn from {sources.get(code) or 'the embedded font'}, "
+                  f"expected {font or 'the embedded font'}")
+
+
+def accessible_value(args, name):
+    """The value of the wizard's element with this name, and whether it exists."""
+    result = subprocess.run([WINE, args.accessible_value, name], env=wine_env(), capture_output=True)
+    check(result.returncode in (0, 3), f"accessible_value ended with {result.returncode}: {result.stderr!r}")
+    return result.stdout.decode("utf-8"), result.returncode == 0
+
+
+def accessible_names(args):
+    """The names of the wizard's elements."""
+    result = subprocess.run([WINE, args.accessible_value, "--names"], env=wine_env(), capture_output=True)
+    return result.stdout.decode("utf-8").replace("\r\n", "\n").split("\n")
+
+
+def install_script_fonts():
+    fonts = os.path.join(os.environ["TAMRIK_WINEPREFIX"], "drive_c", "windows", "Fonts")
+    os.makedirs(fonts, exist_ok=True)
+    copied = []
+    for path in SCRIPT_FONTS:
+        check(os.path.exists(path), f"{path} is missing (scripts/setup.sh installs it)")
+        target = os.path.join(fonts, os.path.basename(path))
+        if not os.path.exists(target):
+            subprocess.run(["cp", path, target], check=True)
+            copied.append(target)
+    return copied
+
+
+def scripts_in_folder_and_path_line(args):
+    """Typed in many scripts, edited around a supplementary character, installed."""
+    from wizard_install_driver import type_folder, walk_to_options
+    release = tempfile.mktemp(prefix="wizard-release-")
+    wizard = Wizard(args.driven, ["--install-result=finished", "--release-file=" + unix_to_windows(release)],
+                    args.screens, "scripts", {"TAMRIK_LOG": "debug", "NO_COLOR": "1"})
+    try:
+        walk_to_options(wizard)
+        typed = "".join(text if i == 0 else (" " if i % 2 else "\\") + text
+                        for i, (text, _) in enumerate(SCRIPT_PARTS)) + "Z"
+        type_folder(wizard, "")
+        run([WINE, args.window_message, "--chars", typed], env=wine_env())
+        wizard.settle(1.5)
+        value, found = accessible_value(args, FOLDER_LABEL)
+        check(found, "the folder field is not in the accessibility tree")
+        check(value == typed, f"the field holds {value!r}, typed {typed!r}")
+        expect_fonts_of_parts(wizard, SCRIPT_PARTS, "the folder field")
+
+        # Two steps left pass "Z" and the supplementary character as one
+        # character each; a hyphen typed there goes before it, and the last
+        # character erased is "Z": the pair of UTF-16 halves stays whole.
+        wizard.key("Left", "Left", "minus")
+        wizard.key("End", "BackSpace")
+        wizard.settle(0.8)
+        edited = typed[:-2] + "-" + typed[-2]
+        value, _ = accessible_value(args, FOLDER_LABEL)
+        check(value == edited, f"after editing the field holds {value!r}, expected {edited!r}")
+        shot = wizard.shot()
+        wizard.save(shot, "options")
+
+        wizard.click_nav(0)  # "Установить"
+        wizard.expect_steps(3)
+        open(release, "w").close()
+        shot = wizard.expect_steps(4)
+        wizard.settle(0.5)
+        wizard.save(wizard.shot(), "finished")
+        _, found = accessible_value(args, "Путь: " + edited)
+        check(found, f"the Finished page shows no line \"Путь: {edited}\"")
+        expect_fonts_of_parts(wizard, SCRIPT_PARTS, "the path line")
+        wizard.click_nav(0)  # "Готово"
+        check(wizard.wait_exit() == 0, "\"Готово\" ends the wizard with 0")
+        check(f"launch: {edited}\n" in wizard.stdout().replace("\r\n", "\n"),
+              f"the typed folder reached the launch: {wizard.stdout()!r}")
+    except Failure:
+        wizard.report_failure()
+        raise
+    finally:
+        wizard.kill()
+        if os.path.exists(release):
+            os.unlink(release)
+
+
+def scripts_in_failure_text(args):
+    """The Failed page's error box names a file in many scripts."""
+    from wizard_install_driver import walk_to_options
+    path = "C:\\Ελληνικά\\עברית\\中文\\ملف.exe"
+    wizard = Wizard(args.driven, ["--install-result=failed", "--failure-path=" + path],
+                    args.screens, "scripts", {"TAMRIK_LOG": "debug", "NO_COLOR": "1"})
+    try:
+        walk_to_options(wizard)
+        wizard.click_nav(0)  # "Установить"
+        wizard.expect_steps(4)
+        wizard.settle(0.5)
+        wizard.save(wizard.shot(), "failed")
+        names = accessible_names(args)
+        check(any(name.startswith(f"cannot replace {path}: ") and name.endswith(" (os error 5)") for name in names),
+              f"the Failed page shows no error text for {path}: {names}")
+        expect_fonts_of_parts(wizard, [("Ελληνικά", None), ("עברית", "NotoSansHebrew-Regular.ttf"),
+                                       ("中文", "DroidSansFallbackFull.ttf"),
+                                       ("ملف", "NotoSansArabic-Regular.ttf")], "the error box")
+        wizard.click_nav(0)  # "Закрыть"
+        check(wizard.wait_exit() == 0, "\"Закрыть\" ends the wizard with 0")
+    except Failure:
+        wizard.report_failure()
+        raise
+    finally:
+        wizard.kill()
+
+
+def suite_scripts(args):
+    os.makedirs(args.screens, exist_ok=True)
+    copied = install_script_fonts()
+    try:
+        scripts_in_folder_and_path_line(args)
+        scripts_in_failure_text(args)
+    finally:
+        for path in copied:
+            os.unlink(path)
+
+
 def suite_window(args):
     os.makedirs(args.screens, exist_ok=True)
     for name in os.listdir(args.screens):
@@ -1063,14 +1230,16 @@ def main():
     parser.add_argument("--installer", required=True)
     parser.add_argument("--driven", required=True)
     parser.add_argument("--window-message", required=True)
+    parser.add_argument("--accessible-value", required=True)
     parser.add_argument("--screens", required=True)
-    parser.add_argument("--suite", choices=["window", "keyboard", "start-failure"], required=True)
+    parser.add_argument("--suite", choices=["window", "keyboard", "start-failure", "scripts"], required=True)
     args = parser.parse_args()
     if "TAMRIK_WINEPREFIX" not in os.environ or (args.suite != "start-failure" and not os.environ.get("DISPLAY")):
         print("skipped: needs TAMRIK_WINEPREFIX and, for the window suite, DISPLAY")
         return 77
     try:
-        {"window": suite_window, "keyboard": suite_keyboard, "start-failure": suite_start_failure}[args.suite](args)
+        {"window": suite_window, "keyboard": suite_keyboard, "start-failure": suite_start_failure,
+         "scripts": suite_scripts}[args.suite](args)
     except Failure as failure:
         print(f"FAILED: {failure}")
         if args.suite != "start-failure":

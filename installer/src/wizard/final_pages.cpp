@@ -72,6 +72,7 @@ void show_finished_page(const std::optional<std::string>& installed_dir, bool& l
     // The toolkit's own check box, centred with its caption. The theme's
     // padding is a button's; a check box keeps its small square.
     const std::string caption = "Запустить " + std::string(PRODUCT_NAME);
+    ui::note_text(caption, ui::BODY_TEXT_SIZE);
     ImGui::PushFont(ui::font(ui::BODY_TEXT_SIZE));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ui::pt(4), ui::pt(0.5f)));
     const float box_side = ImGui::GetFrameHeight();

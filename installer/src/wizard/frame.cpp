@@ -408,6 +408,7 @@ std::optional<std::size_t> show_modal_dialog(const char* popup, bool open, std::
             ui::label(title, 16, COLOR_TEXT);
             ui::gap(8);
             ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(width_pt));
+            ui::note_text(text, 12);
             ImGui::PushFont(ui::font(12));
             ImGui::PushStyleColor(ImGuiCol_Text, ui::col(COLOR_MUTED));
             ImGui::TextUnformatted(text.data(), text.data() + text.size());

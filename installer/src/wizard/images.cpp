@@ -1,5 +1,6 @@
 // Images registered by identifier and decoded into textures of the renderer
-// on first use. Only the UI thread, with the window's GL context current.
+// on first use. Only the UI thread, with the window's GL context current (a
+// layout before the renderer starts paints the placeholder).
 #include <map>
 #include <optional>
 #include <string>
@@ -49,7 +50,9 @@ void register_image_bytes(std::string_view uri, std::span<const std::byte> bytes
 void paint_image(ImDrawList* painter, std::string_view uri, ImVec2 min, ImVec2 max) {
     auto& images = registry();
     const auto found = images.find(uri);
-    if (found != images.end() && !found->second.decoded) {
+    // A layout before the renderer starts only measures; the image waits.
+    const bool renderer_ready = glGenTextures != nullptr;
+    if (found != images.end() && !found->second.decoded && renderer_ready) {
         found->second.decoded = true;
         if (const auto image = decode_png(found->second.bytes)) found->second.texture = upload(*image);
     }

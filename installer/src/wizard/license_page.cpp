@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -18,23 +19,23 @@ using page::px;
 constexpr std::string_view ACCEPT_LABEL = "Я прочитал и принимаю условия лицензии";
 constexpr float LICENSE_TEXT_SIZE = 11.0f;
 
-// The agreement's paragraphs laid out for one wrap width and font. Laid out
-// again only when either changes (a DPI or zoom change).
+// The agreement's paragraphs laid out for one wrap width and font atlas. Laid
+// out again only when either changes (a DPI or zoom change, new glyphs).
 struct LicenseColumn {
     std::vector<std::string_view> paragraphs = split_paragraphs(license_text());
     float wrap_width = -1.0f;
-    const ImFont* font = nullptr;
+    std::uint64_t fonts = 0;
     TextColumn column;
 
-    const TextColumn& layout(const ImFont* for_font, float width) {
-        if (for_font == font && width == wrap_width) return column;
+    const TextColumn& layout(std::uint64_t fonts_generation, float width) {
+        if (fonts_generation == fonts && width == wrap_width) return column;
         std::vector<float> heights;
         heights.reserve(paragraphs.size());
         for (std::string_view paragraph : paragraphs) {
             heights.push_back(ui::text_size(paragraph, LICENSE_TEXT_SIZE, width).y);
         }
         column = stack_paragraphs(heights);
-        font = for_font;
+        fonts = fonts_generation;
         wrap_width = width;
         return column;
     }
@@ -45,7 +46,7 @@ struct LicenseColumn {
 void show_license_paragraphs(float wrap_width) {
     static LicenseColumn license;
     ImFont* font = ui::font(LICENSE_TEXT_SIZE);
-    const TextColumn& column = license.layout(font, wrap_width);
+    const TextColumn& column = license.layout(ui::fonts_generation(), wrap_width);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float scroll = ImGui::GetScrollY();
     const ParagraphRange range = paragraphs_in_view(column, scroll, scroll + ImGui::GetWindowHeight());

@@ -79,6 +79,9 @@ void show_folder_row(std::string& folder_text) {
     ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
     ImGui::PushFont(ui::font(ui::BODY_TEXT_SIZE));
     const std::string hint = default_install_dir(false);
+    // The field draws its text with the toolkit's own widget: its glyphs are noted here.
+    ui::note_text(folder_text, ui::BODY_TEXT_SIZE);
+    ui::note_text(hint, ui::BODY_TEXT_SIZE);
     const ImGuiID field = ImGui::GetID("##folder");
     // Tab into the field starts editing it, as in any text field.
     if (ui::take_focus_request(field)) ImGui::SetKeyboardFocusHere();

@@ -7,8 +7,12 @@
 // DPI scale × zoom). Write every literal size, offset, radius and line width
 // through pt(). The style's spacing is already in pixels.
 //
-// Text: always the one embedded proportional font, rasterized separately for
-// each size of FONT_SIZES at the current scale; font(size) picks it.
+// Text: the embedded proportional font, rasterized separately for each size of
+// FONT_SIZES at the current scale; font(size) picks it. Each size holds only
+// the glyphs its texts have needed: the helpers below note every text they
+// measure or draw (note_text), and characters of scripts the embedded font
+// lacks come from the system's fonts. A text drawn by the toolkit's own
+// widgets (a field's value, a check box's caption) is noted by its caller.
 #ifndef IMGUI_DEFINE_MATH_OPERATORS
 #define IMGUI_DEFINE_MATH_OPERATORS
 #endif
@@ -16,6 +20,7 @@
 #include <imgui_internal.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -49,6 +54,9 @@ inline ImU32 rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a
 
 // The font rasterized for `size` points at the current scale.
 ImFont* font(float size);
+// Notes the characters of a text drawn at `size` points; the next frame's
+// atlas holds their glyphs.
+void note_text(std::string_view text, float size);
 // Size in pixels of a text at `size` points; wrapped at `wrap_width` pixels when > 0.
 ImVec2 text_size(std::string_view text, float size, float wrap_width = 0.0f);
 
@@ -121,10 +129,17 @@ void paint_image(ImDrawList* painter, std::string_view uri, ImVec2 min, ImVec2 m
 
 // The embedded font file's bytes.
 std::span<const unsigned char> embedded_font();
-// Rebuilds `atlas` with one font per FONT_SIZES entry at `pixels_per_point`;
-// the first one added is BODY_TEXT_SIZE, the toolkit's default font. False
-// when the font cannot be read. The renderer's font texture must be rebuilt after.
+// Whether the embedded font draws the character; others come from the system's fonts.
+bool embedded_font_draws(char32_t codepoint);
+// Rebuilds `atlas` with one font per FONT_SIZES entry at `pixels_per_point`,
+// each with the glyphs noted for its size; the first one added is
+// BODY_TEXT_SIZE, the toolkit's default font. False when the font cannot be
+// read. The renderer's font texture must be rebuilt after.
 bool build_fonts(ImFontAtlas& atlas, float pixels_per_point);
 float fonts_scale();  // the scale the current atlas was built for
+// A text noted since the last build needs glyphs the atlas lacks.
+bool fonts_lack_glyphs();
+// Changes with every build: layouts measured with an earlier atlas are stale.
+std::uint64_t fonts_generation();
 
 }  // namespace tamrik::ui

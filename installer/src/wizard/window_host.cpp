@@ -73,6 +73,7 @@ struct WindowHost::State {
     WindowDpi dpi;
     float zoom = 1.0f;
     bool fonts_dirty = true;
+    bool first_frame_shown = false;
     bool quit = false;
     bool close_requested = false;
     WizardKeys keys;
@@ -85,6 +86,9 @@ struct WindowHost::State {
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
     bool rebuild_fonts();
     FrameInput frame_input();
+    FrameResult lay_out(const FrameInput& input);
+    FrameResult lay_out_with_glyphs(FrameInput& input);
+    void lay_out_first_frame();
     void draw_frame();
     void carry_out(const FrameResult& result, bool close_requested);
     void teardown();
@@ -179,27 +183,76 @@ FrameInput WindowHost::State::frame_input() {
     return input;
 }
 
+FrameResult WindowHost::State::lay_out(const FrameInput& input) {
+    if (renderer) renderer->new_frame();
+    ImGui_ImplWin32_NewFrame();
+    ImGui::NewFrame();
+    return update(app, input, actions);
+}
+
+// Texts that need glyphs the atlas lacks (a new page, a typed character):
+// the atlas grows and the frame is laid out again before anything is shown,
+// and once more after that, because the toolkit sizes some areas (a dialog, a
+// scroll bar) from the frame before. What each layout asked of the window is
+// carried out; the last one's result is returned, its frame still open.
+FrameResult WindowHost::State::lay_out_with_glyphs(FrameInput& input) {
+    FrameResult result = lay_out(input);
+    constexpr int MOST_LAYOUTS = 5;
+    int settling = 0;
+    for (int layouts = 1; layouts < MOST_LAYOUTS && (ui::fonts_lack_glyphs() || settling > 0); ++layouts) {
+        ImGui::EndFrame();
+        carry_out(result, input.close_requested);
+        if (quit) break;
+        if (ui::fonts_lack_glyphs()) {
+            fonts_dirty = true;
+            settling = 1;
+        } else {
+            --settling;
+        }
+        if (fonts_dirty && !rebuild_fonts()) {
+            logger_for("gl")->error("the font atlas could not be rebuilt");
+            fonts_dirty = false;
+        }
+        input = frame_input();  // the close request and Escape are taken already
+        result = lay_out(input);
+    }
+    return result;
+}
+
+// Before the window shows and the renderer starts: the first frame's layout
+// tells which glyphs its texts need, so the atlas is rasterised with those
+// only and uploaded once, and the fit to the monitor places the window
+// before anyone sees it.
+void WindowHost::State::lay_out_first_frame() {
+    FrameInput input = frame_input();
+    const FrameResult result = lay_out_with_glyphs(input);
+    ImGui::EndFrame();
+    carry_out(result, input.close_requested);
+}
+
 void WindowHost::State::draw_frame() {
     logger_for("window")->trace("frame");
     if (fonts_dirty && !rebuild_fonts()) {
         logger_for("gl")->error("the font atlas could not be rebuilt");
         fonts_dirty = false;  // keep the previous atlas
     }
-    renderer->new_frame();
-    ImGui_ImplWin32_NewFrame();
-    ImGui::NewFrame();
     if (!keys.focus_moves.empty()) {
         request_focus_move(keys.focus_moves.front());
         keys.focus_moves.pop_front();
         schedule.after_event();
     }
 
-    const FrameInput input = frame_input();
-    const FrameResult result = update(app, input, actions);
+    FrameInput input = frame_input();
+    const FrameResult result = lay_out_with_glyphs(input);
+    if (quit) {
+        ImGui::EndFrame();
+        return;
+    }
+
     if (accessible) accessible->frame_drawn();
     // While the free space is on screen, a slow frame keeps it current.
-    if (free_space->take_asked()) schedule.repaint_after(FREE_SPACE_REFRESH);
-    if (const auto lookups = free_space->lookups(); lookups != free_space_lookups_logged) {
+    if (free_space && free_space->take_asked()) schedule.repaint_after(FREE_SPACE_REFRESH);
+    if (const auto lookups = free_space ? free_space->lookups() : 0; lookups != free_space_lookups_logged) {
         free_space_lookups_logged = lookups;
         logger_for("window")->debug("free space looked up {} times", lookups);
     }
@@ -209,6 +262,10 @@ void WindowHost::State::draw_frame() {
     GetClientRect(window, &client);
     renderer->present(ImGui::GetDrawData(), SIZE{client.right - client.left, client.bottom - client.top},
                       COLOR_WINDOW);
+    if (!first_frame_shown) {
+        first_frame_shown = true;
+        logger_for("window")->debug("first frame presented");
+    }
 
     shutdown_block.follow(window, app.page);
     carry_out(result, input.close_requested);
@@ -339,26 +396,30 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     }
     s.win32_backend = true;
     configure_keyboard(io);  // Tab, Enter and the focus are keyboard_nav's
-    // The atlas first: the renderer uploads it once as it starts.
-    if (!s.rebuild_fonts()) return std::unexpected(std::string("gl: the embedded font cannot be read"));
-    s.dc = GetDC(s.window);
-    auto renderer = GlRenderer::start(s.dc, gl_backend_choice_from_environment());
-    if (!renderer) return std::unexpected("gl: " + renderer.error());
-    s.renderer = std::move(*renderer);
 
-    const HWND window = s.window;
-    s.free_space = std::make_unique<FreeSpaceProbe>(
-        [](const std::string& root) { return free_space_mb(root); },
-        [window] { PostMessageW(window, WM_FREE_SPACE_ANSWER, 0, 0); });
-    set_free_space_probe(s.free_space.get());
-
+    // The order lets the window appear as early as it can, whole: the state
+    // and the first layout (which picks the glyphs the atlas needs and places
+    // the window) while it is hidden; then the window shows in its own
+    // colour (the class brush) while the renderer starts with the atlas
+    // uploaded once; then the first frame, drawn before any message is
+    // handled (run). Work that no first frame needs waits until it is shown.
     s.app = create_wizard_app(s.window, is_windows_11);
+    if (!s.rebuild_fonts()) return std::unexpected(std::string("gl: the embedded font cannot be read"));
+    s.lay_out_first_frame();
+    if (s.fonts_dirty && !s.rebuild_fonts()) {
+        return std::unexpected(std::string("gl: the embedded font cannot be read"));
+    }
     s.accessible = std::make_unique<AccessibleWindow>(s.window);
     ShowWindow(s.window, SW_SHOWNORMAL);
     // A program the user just started owns the foreground; asking for it
     // also gives the keyboard to the window where no window manager does.
     SetForegroundWindow(s.window);
-    UpdateWindow(s.window);
+
+    s.dc = GetDC(s.window);
+    auto renderer = GlRenderer::start(s.dc, gl_backend_choice_from_environment());
+    if (!renderer) return std::unexpected("gl: " + renderer.error());
+    s.renderer = std::move(*renderer);
+    logger_for("gl")->debug("renderer started");
     logger_for("window")->info("wizard window opened at {} DPI with the {}", s.dpi.dpi,
                                native_frame ? "system frame" : "wizard's own title bar");
     return host;
@@ -370,6 +431,13 @@ WindowHost::~WindowHost() {
 
 int WindowHost::run() {
     State& s = *state_;
+    s.draw_frame();
+    // Only the Options page shows the free space; its thread starts after the first frame.
+    const HWND window = s.window;
+    s.free_space = std::make_unique<FreeSpaceProbe>(
+        [](const std::string& root) { return free_space_mb(root); },
+        [window] { PostMessageW(window, WM_FREE_SPACE_ANSWER, 0, 0); });
+    set_free_space_probe(s.free_space.get());
     run_message_loop(s.schedule, s.quit, [&s] { s.draw_frame(); });
     const int code = wizard_exit_code(s.app.page);
     logger_for("window")->info("wizard window closed, exit code {}", code);
