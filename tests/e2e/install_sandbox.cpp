@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/payload.h"
-#include "std_path.h"
 #include "text.h"
 
 namespace tamrik::install_test {

@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "process_runner.h"
-#include "std_path.h"
 #include "text.h"
 
 namespace tamrik {

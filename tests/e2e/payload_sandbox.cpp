@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "argument_quoting.h"
-#include "std_path.h"
 #include "text.h"
 
 namespace tamrik::test {

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "std_path.h"
 #include "text.h"
 
 namespace tamrik::test {

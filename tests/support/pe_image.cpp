@@ -5,7 +5,6 @@
 #include <iterator>
 #include <optional>
 
-#include "std_path.h"
 #include "text.h"
 
 namespace tamrik::test {

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "std_path.h"
 #include "text.h"
 #include "unix_side.h"
 

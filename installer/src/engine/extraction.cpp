@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <filesystem>
 
 #include "engine/recorded_files.h"
 #include "engine/safe_path.h"
@@ -17,9 +18,9 @@ namespace tamrik {
 namespace {
 
 std::optional<std::string> parent_of(const std::string& path) {
-    std::string parent = parent_path(path);
+    const std::filesystem::path parent = path_from_utf8(path).parent_path();
     if (parent.empty()) return std::nullopt;
-    return parent;
+    return path_to_utf8(parent);
 }
 
 Result<void, InstallError> io_error(OsError error) {

@@ -5,6 +5,8 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <filesystem>
+
 #include "system/full_path.h"
 #include "text.h"
 
@@ -22,7 +24,7 @@ std::string known_folder(REFKNOWNFOLDERID id) {
 
 std::string parent_of(const std::string& path) {
     if (path.empty()) return {};
-    return parent_path(path);
+    return path_to_utf8(path_from_utf8(path).parent_path());
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <filesystem>
 
 #include "product.h"
 #include "system/com.h"
@@ -103,7 +104,7 @@ Result<void, ShortcutError> create_shell_link(std::string_view link_path,
     hr = link->SetPath(target.c_str());
     if (FAILED(hr)) return std::unexpected(com_error(K::SetPath, hr));
     // The remaining properties are conveniences: a shortcut without them still works.
-    const std::wstring folder = parent_path(target);
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     if (!folder.empty()) (void)link->SetWorkingDirectory(folder.c_str());
     (void)link->SetDescription(to_wide(PRODUCT_NAME).c_str());
     (void)link->SetIconLocation(target.c_str(), 0);

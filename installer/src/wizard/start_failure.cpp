@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 #include "std_output.h"
@@ -22,7 +23,7 @@ std::string program_file_name() {
         }
         path.resize(path.size() * 2);
     }
-    return to_utf8(file_name(path));
+    return path_to_utf8(std::filesystem::path(path).filename());
 }
 
 }  // namespace

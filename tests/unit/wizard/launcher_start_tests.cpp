@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "temp_folder.h"
-#include "std_path.h"
 #include "text.h"
 
 namespace tamrik {
