@@ -363,6 +363,8 @@ TEST(LogFileE2eTests, ALinkInTheLogsPlaceIsRefusedAndItsTargetKept) {
     EXPECT_EQ(r.err, error_output("--log: это ссылка, а не файл: " + link));
     EXPECT_EQ(read_file(target), "[keep]\n");
     EXPECT_FALSE(exists(folder));
+    // The sandbox's clean-up does not expect a Unix link among its files.
+    EXPECT_TRUE(DeleteFileW(to_wide(link).c_str()));
 }
 
 // The wizard started with "--log": its installation (here one that fails at
