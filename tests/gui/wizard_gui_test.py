@@ -1168,7 +1168,7 @@ def scripts_in_failure_text(args):
                                        ("中文", "DroidSansFallbackFull.ttf"),
                                        ("ملف", "NotoSansArabic-Regular.ttf")], "the error box")
         wizard.click_nav(0)  # "Закрыть"
-        check(wizard.wait_exit() == 0, "\"Закрыть\" ends the wizard with 0")
+        check(wizard.wait_exit() == 2, "\"Закрыть\" on the Failed page ends the wizard with 2")
     except Failure:
         wizard.report_failure()
         raise
