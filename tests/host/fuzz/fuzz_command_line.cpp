@@ -28,11 +28,15 @@ void check(const std::vector<std::string>& args) {
 
     if (const auto* error = std::get_if<ArgumentError>(&outcome)) {
         const std::string_view unknown = "неизвестный флаг: ";
-        // "--dest" last, or followed by an empty value.
-        bool dest_without_path = !args.empty() && args.back() == "--dest";
-        for (std::size_t i = 0; i + 1 < args.size(); ++i)
-            if (args[i] == "--dest" && args[i + 1].empty()) dest_without_path = true;
-        const bool missing_path = error->message == "--dest требует путь" && dest_without_path;
+        // A flag that takes a path given last, or followed by an empty value.
+        const auto without_path = [&](std::string_view flag) {
+            bool missing = !args.empty() && args.back() == flag;
+            for (std::size_t i = 0; i + 1 < args.size(); ++i)
+                if (args[i] == flag && args[i + 1].empty()) missing = true;
+            return missing;
+        };
+        const bool missing_path = (error->message == "--dest требует путь" && without_path("--dest")) ||
+                                  (error->message == "--log требует путь" && without_path("--log"));
         const bool unknown_flag = error->message.starts_with(unknown) &&
                                   contains(args, error->message.substr(unknown.size()));
         require(missing_path || unknown_flag, "an argument error names an argument given");
@@ -45,12 +49,17 @@ void check(const std::vector<std::string>& args) {
         require(!options->dest || (contains(args, "--dest") && contains(args, *options->dest)),
                 "dest is a value that followed --dest");
         require(!options->dest || !options->dest->empty(), "dest is never empty");
-        require(!contains(args, "-h") || contains(args, "--dest"), "-h is help unless it is a value");
-        require(options->desktop == contains(args, "--desktop") || contains(args, "--dest"),
-                "--desktop sets desktop");
+        // A flag's name can itself be the path given to --dest or --log.
+        const bool value_flags = contains(args, "--dest") || contains(args, "--log");
+        require(!contains(args, "-h") || value_flags, "-h is help unless it is a value");
+        require(options->desktop == contains(args, "--desktop") || value_flags, "--desktop sets desktop");
     }
     if (std::holds_alternative<HelpRequested>(outcome))
         require(contains(args, "-h") || contains(args, "--help"), "help only when asked for");
+
+    const std::optional<std::string> log_path = log_path_argument(args);
+    require(!log_path || (contains(args, "--log") && contains(args, *log_path) && !log_path->empty()),
+            "the log path is a non-empty value that followed --log");
 
     const RunMode mode = select_mode(args);
     if (contains(args, "--gui")) require(mode == RunMode::Wizard, "--gui always selects the wizard");
@@ -64,6 +73,7 @@ void check(const std::vector<std::string>& args) {
     require(received == args, "the elevated copy receives the same arguments");
     require(same_outcome(parse_arguments(received), outcome), "the elevated copy parses the same options");
     require(select_mode(received) == mode, "the elevated copy selects the same mode");
+    require(log_path_argument(received) == log_path, "the elevated copy logs to the same file");
 }
 
 }  // namespace
