@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -295,6 +296,21 @@ std::vector<std::string> child_texts(HWND window) {
         },
         reinterpret_cast<LPARAM>(&texts));
     return texts;
+}
+
+std::string message_of(HWND box) {
+    std::string longest;
+    for (const auto& text : child_texts(box))
+        if (text.size() > longest.size()) longest = text;
+    return longest;
+}
+
+HWND wait_for_installer_message_box() {
+    for (int i = 0; i < 600; ++i) {
+        if (const HWND box = FindWindowW(L"#32770", L"Вельмора - Установщик")) return box;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
 }
 
 }  // namespace tamrik::test

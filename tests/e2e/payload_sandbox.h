@@ -120,4 +120,9 @@ private:
 std::string window_text(HWND window);
 std::vector<std::string> child_texts(HWND window);
 
+// A message box's text as a person reads it: its longest static text.
+std::string message_of(HWND box);
+// The installer's message box, once it shows (within 30 s), or nullptr.
+HWND wait_for_installer_message_box();
+
 }  // namespace tamrik::test

@@ -99,21 +99,6 @@ TEST_F(TerminalOutputE2eTests, ProgressAndResultShowInTheTerminal) {
               "\n✗ установка не удалась: target exists and is not empty: " + folder + " (use --overwrite)\n");
 }
 
-HWND wait_for_message_box() {
-    for (int i = 0; i < 600; ++i) {
-        if (const HWND box = FindWindowW(L"#32770", L"Вельмора - Установщик")) return box;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return nullptr;
-}
-
-std::string message_of(HWND box) {
-    std::string longest;
-    for (const auto& text : test::child_texts(box))
-        if (text.size() > longest.size()) longest = text;
-    return longest;
-}
-
 // Started from a shortcut or Explorer: no standard handles, no console to
 // attach to. The help and an argument error show in a box, read here as a
 // person reads it and closed with OK; the exit code is the usual one.
@@ -137,10 +122,10 @@ TEST_F(TerminalOutputE2eTests, WithoutAnyConsoleHelpAndArgumentErrorsShowInAMess
         none.detached = detached;
         test::ProcessResult result;
         std::thread installer([&] { result = test::run_process(test::installer_exe(), args, none); });
-        const HWND box = wait_for_message_box();
+        const HWND box = test::wait_for_installer_message_box();
         EXPECT_NE(box, nullptr) << "no message box";
         if (box != nullptr) {
-            EXPECT_EQ(message_of(box), expected.first);
+            EXPECT_EQ(test::message_of(box), expected.first);
             PostMessageW(box, WM_COMMAND, IDOK, 0);
         }
         installer.join();

@@ -160,14 +160,6 @@ TEST_F(UninstallerE2eTests, RefusesWhileTheLauncherRunsAndLeavesTheInstallationW
     expect_installation_removed(HKEY_CURRENT_USER);
 }
 
-// The message of a message box: its longest static text.
-std::string message_of(HWND box) {
-    std::string longest;
-    for (const auto& text : child_texts(box))
-        if (text.size() > longest.size()) longest = text;
-    return longest;
-}
-
 // Started from its Start-menu shortcut (no arguments) or by Windows with
 // "--uninstall", the uninstaller asks first, in Russian.
 TEST_F(UninstallerE2eTests, AsksFirstAndChangesNothingWhenTheAnswerIsNo) {

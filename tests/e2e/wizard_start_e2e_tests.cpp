@@ -19,22 +19,6 @@ constexpr char CAUSE[] =
     "gl: no renderer can start: OpenGL 3: turned off by TAMRIK_WIZARD_GL; OpenGL 2: turned off by "
     "TAMRIK_WIZARD_GL";
 
-HWND wait_for_message_box() {
-    for (int i = 0; i < 600; ++i) {
-        if (const HWND box = FindWindowW(L"#32770", L"Вельмора - Установщик")) return box;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return nullptr;
-}
-
-// The message of a message box: its longest static text.
-std::string message_of(HWND box) {
-    std::string longest;
-    for (const auto& text : test::child_texts(box))
-        if (text.size() > longest.size()) longest = text;
-    return longest;
-}
-
 TEST(WizardStartE2eTests, WithoutAnyRendererAMessageBoxNamesTheCauseAndExitCodeIsTwo) {
     if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no X display";
     test::ensure_wine_desktop();
@@ -45,10 +29,10 @@ TEST(WizardStartE2eTests, WithoutAnyRendererAMessageBoxNamesTheCauseAndExitCodeI
     test::ProcessResult result;
     std::thread installer([&] { result = test::run_process(test::installer_exe(), {}, options); });
 
-    const HWND box = wait_for_message_box();
+    const HWND box = test::wait_for_installer_message_box();
     EXPECT_NE(box, nullptr) << "no message box";
     if (box != nullptr) {
-        EXPECT_EQ(message_of(box),
+        EXPECT_EQ(test::message_of(box),
                   std::string("Не удалось открыть окно установщика.\n\nПричина: ") + CAUSE +
                       "\n\nУстановить можно и без окна, из командной строки:\ntamrik-installer.exe --silent");
         PostMessageW(box, WM_COMMAND, IDOK, 0);
