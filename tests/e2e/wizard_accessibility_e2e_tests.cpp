@@ -432,6 +432,19 @@ bool walk_to_options(const Reader& reader) {
     return reader.wait_for_page("Параметры установки");
 }
 
+// On the Finished page: the launch box cleared (nothing starts), then "Готово".
+bool finish_without_launching(const Reader& reader) {
+    if (!reader.wait_for_page("Установка завершена!")) return false;
+    reader.press("check button", "Запустить Вельмора Лаунчер");
+    if (!pump_until([&] {
+            const auto launch = reader.find("check button", "Запустить Вельмора Лаунчер");
+            return launch && launch->states == "[focusable]";
+        }))
+        return false;
+    reader.press("push button", "Готово");
+    return true;
+}
+
 std::string release_file_path() {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
@@ -552,14 +565,8 @@ TEST_F(WizardAccessibilityE2eTests, InstallerInstallsByDefaultActionsAlone) {
     ASSERT_TRUE(reader.ok());
     ASSERT_TRUE(walk_to_options(reader));
     reader.press("push button", "Установить");
-    ASSERT_TRUE(reader.wait_for_page("Установка завершена!"));
     // Cleared, the launch box starts nothing on "Готово".
-    reader.press("check button", "Запустить Вельмора Лаунчер");
-    ASSERT_TRUE(pump_until([&] {
-        const auto launch = reader.find("check button", "Запустить Вельмора Лаунчер");
-        return launch && launch->states == "[focusable]";
-    }));
-    reader.press("push button", "Готово");
+    ASSERT_TRUE(finish_without_launching(reader));
     const auto& result = wizard.wait();
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 0u);
@@ -675,13 +682,7 @@ TEST_F(WizardAccessibilityE2eTests, QuestionsBeforeInstallingAreDialogsAndOnlyYe
     reader.press("push button", "Да");
     ASSERT_TRUE(pump_until([&] { return reader.lines() == second_question; }));
     reader.press("push button", "Да");
-    ASSERT_TRUE(reader.wait_for_page("Установка завершена!"));
-    reader.press("check button", "Запустить Вельмора Лаунчер");
-    ASSERT_TRUE(pump_until([&] {
-        const auto launch = reader.find("check button", "Запустить Вельмора Лаунчер");
-        return launch && launch->states == "[focusable]";
-    }));
-    reader.press("push button", "Готово");
+    ASSERT_TRUE(finish_without_launching(reader));
     const auto& result = wizard.wait();
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 0u);

@@ -209,41 +209,30 @@ TEST_F(WizardInstallE2eTests, FolderPickedInTheDialogGetsTheInstallFolderNameApp
     EXPECT_FALSE(unexpected.has_value()) << "a launcher started with the launch box cleared";
 }
 
-TEST_F(WizardInstallE2eTests, FailedInstallationShowsFailedAndGoesBackToOptions) {
-    InstallSandbox box;
-    // A file stands where the folder must be.
-    const std::string blocked = join_path(box.root(), "Blocked");
-    write_file(blocked, "not a folder");
-    {
-        WizardProcess wizard(box);
-        const auto driven = run_driver("failing", blocked);
-        EXPECT_EQ(driven.exit_code, 0) << driven.output;
-        const auto& result = wizard.wait();
-        // Cancelled on Options after the failure: nothing was installed.
-        EXPECT_EQ(result.exit_code, 4u);
+// A file stands where the folder must be: the Failed page, then either back
+// to Options and cancelled (nothing was installed: 4) or closed on the Failed
+// page (2). Nothing is left either way.
+TEST_F(WizardInstallE2eTests, FailedInstallationExitsWithTwoOnTheFailedPageAndFourWhenCancelledAfter) {
+    const std::pair<const char*, std::uint32_t> cases[] = {{"failing", 4u}, {"failing-closed", 2u}};
+    for (const auto& [scenario, exit_code] : cases) {
+        SCOPED_TRACE(scenario);
+        InstallSandbox box;
+        const std::string blocked = join_path(box.root(), "Blocked");
+        write_file(blocked, "not a folder");
+        {
+            WizardProcess wizard(box);
+            const auto driven = run_driver(scenario, blocked);
+            EXPECT_EQ(driven.exit_code, 0) << driven.output;
+            const auto& result = wizard.wait();
+            EXPECT_FALSE(result.timed_out);
+            EXPECT_EQ(result.exit_code, exit_code);
+        }
+        EXPECT_EQ(read_file(blocked), "not a folder");
+        EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+        EXPECT_FALSE(exists(box.start_menu_folder()));
+        // The folder is remembered when the installation starts, whatever its outcome.
+        expect_remembered(blocked);
     }
-    EXPECT_EQ(read_file(blocked), "not a folder");
-    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-    EXPECT_FALSE(exists(box.start_menu_folder()));
-    // The folder is remembered when the installation starts, whatever its outcome.
-    expect_remembered(blocked);
-}
-
-TEST_F(WizardInstallE2eTests, FailedInstallationClosedOnTheFailedPageExitsWithTwo) {
-    InstallSandbox box;
-    const std::string blocked = join_path(box.root(), "Blocked");
-    write_file(blocked, "not a folder");
-    {
-        WizardProcess wizard(box);
-        const auto driven = run_driver("failing-closed", blocked);
-        EXPECT_EQ(driven.exit_code, 0) << driven.output;
-        const auto& result = wizard.wait();
-        EXPECT_FALSE(result.timed_out);
-        EXPECT_EQ(result.exit_code, 2u);
-    }
-    EXPECT_EQ(read_file(blocked), "not a folder");
-    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-    EXPECT_FALSE(exists(box.start_menu_folder()));
 }
 
 // Another installation registered elsewhere and someone else's file in the

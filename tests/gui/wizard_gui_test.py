@@ -825,9 +825,7 @@ def keyboard_install(args):
         wizard.save(appeared, "finished")
         expect_tab_order(wizard, "finished", appeared)
         wizard.key("Return")  # "Готово"
-        check(wizard.wait_exit() == 0, "\"Готово\" ends the wizard with 0")
-        check(f"launch: {folder}\n" in wizard.stdout().replace("\r\n", "\n"),
-              f"the typed folder was installed and launched: {wizard.stdout()}")
+        expect_done_launched(wizard, folder)
     except Failure:
         wizard.report_failure()
         raise
@@ -835,6 +833,13 @@ def keyboard_install(args):
         wizard.kill()
         if os.path.exists(release):
             os.unlink(release)
+
+
+def expect_done_launched(wizard, folder):
+    """After "Готово": exit code 0 and the launcher started from the folder typed."""
+    check(wizard.wait_exit() == 0, "\"Готово\" ends the wizard with 0")
+    check(f"launch: {folder}\n" in wizard.stdout().replace("\r\n", "\n"),
+          f"the typed folder was installed and launched: {wizard.stdout()!r}")
 
 
 def free_space_lookups(wizard):
@@ -1137,9 +1142,7 @@ def scripts_in_folder_and_path_line(args):
         check(found, f"the Finished page shows no line \"Путь: {edited}\"")
         expect_fonts_of_parts(wizard, SCRIPT_PARTS, "the path line")
         wizard.click_nav(0)  # "Готово"
-        check(wizard.wait_exit() == 0, "\"Готово\" ends the wizard with 0")
-        check(f"launch: {edited}\n" in wizard.stdout().replace("\r\n", "\n"),
-              f"the typed folder reached the launch: {wizard.stdout()!r}")
+        expect_done_launched(wizard, edited)
     except Failure:
         wizard.report_failure()
         raise
