@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <filesystem>
 #include <thread>
 
@@ -246,10 +247,11 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
     const std::string second = join_path(box.root(), "Second");
     write_file(join_path(second, "notes.txt"), "заметки игрока");
     remember_folder(second);
+    const std::string log = join_path(box.root(), "wizard.log");
 
     std::optional<LauncherProcess> launcher;
     {
-        WizardProcess wizard(box);
+        WizardProcess wizard(test::installer_exe(), {"--log", log}, box.options());
         const auto driven = run_driver("questions");
         EXPECT_EQ(driven.exit_code, 0) << driven.output;
         launcher = launcher_from(second, std::chrono::seconds(20));
@@ -269,6 +271,23 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
     EXPECT_EQ(folder_names(first),
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe",
                                         "velmora-install.record"}));
+
+    // The log holds each question with its answer, in the order given.
+    std::vector<std::string> answers;
+    std::istringstream lines(read_file(log).value_or(""));
+    const std::string asked = "wizard question: ", answered = " — answer: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with('\r')) line.pop_back();
+        const auto question = line.find(asked);
+        const auto answer = line.rfind(answered);
+        if (question == std::string::npos || answer == std::string::npos) continue;
+        const auto title_end = line.find('?', question) + 1;
+        answers.push_back(line.substr(question + asked.size(), title_end - question - asked.size()) + " " +
+                          line.substr(answer + answered.size()));
+    }
+    const std::string second_folder = "Установить во вторую папку?", non_empty = "Установить в непустую папку?";
+    EXPECT_EQ(answers, (std::vector<std::string>{second_folder + " Нет", second_folder + " Нет", second_folder + " Да",
+                                                 non_empty + " Нет", second_folder + " Да", non_empty + " Да"}));
 }
 
 // Without a remembered folder the wizard starts with the folder of the

@@ -7,6 +7,7 @@
 #include "assets.h"
 #include "engine/install_locations.h"
 #include "product.h"
+#include "run_log.h"
 #include "wizard/free_space.h"
 #include "wizard/install_facts.h"
 #include "wizard/keyboard_nav.h"
@@ -447,6 +448,12 @@ void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
     if (pressed == 1u) abort_installation(app, commands);
 }
 
+// What the user was asked and answered belongs in the log beside what followed.
+void log_answer(const WizardApp& app, bool yes) {
+    log_info("wizard question: " + app.questions.front().title + " " + app.questions.front().text + " — answer: " +
+             std::string(yes ? QUESTION_YES : QUESTION_NO));
+}
+
 // A question before installing. "Нет" holds the focus, as the cancel
 // dialog's "Продолжить установку" does: the question is there to stop an
 // installation the user may not have meant, so Enter pressed out of habit
@@ -462,7 +469,10 @@ void show_question_dialog(WizardApp& app, const WizardActions& actions) {
                                                                            : "##non-empty-folder-question";
     const auto pressed = show_modal_dialog(popup, open, question.title, question.text, 400,
                                            {{QUESTION_YES, yes}, {QUESTION_NO, no, true}});
-    if (pressed) run_nav_effect(app, answer_question(app, *pressed == 0), actions);
+    if (pressed) {
+        log_answer(app, *pressed == 0);
+        run_nav_effect(app, answer_question(app, *pressed == 0), actions);
+    }
 }
 
 // Which dialog the focus follows (FocusScene): none, the cancel dialog, or
@@ -490,7 +500,10 @@ FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions&
     result.zoom = first_frame_fit(app, input.monitor, input.outer, input.inner, commands);
     guard_window_state(input.maximized, input.fullscreen, commands);
     if (input.close_requested) handle_close_request(app, commands);
-    if (input.escape_pressed) handle_escape(app, commands);
+    if (input.escape_pressed) {
+        if (question_shown(app) && !app.confirm_open) log_answer(app, false);
+        handle_escape(app, commands);
+    }
     apply_worker_messages(app);
     begin_control_frame({static_cast<int>(app.page), shown_dialog(app)});
     ui::register_image_bytes(ui::FAVICON_URI, favicon_png());
