@@ -33,7 +33,10 @@ tamrik_source_dir(SPDLOG_DIR spdlog)
 tamrik_source_dir(FMT_DIR fmtlib)
 add_library(spdlog_headers INTERFACE)
 target_include_directories(spdlog_headers SYSTEM INTERFACE "${SPDLOG_DIR}/include" "${FMT_DIR}/include")
-target_compile_definitions(spdlog_headers INTERFACE SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
+target_compile_definitions(spdlog_headers INTERFACE SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY
+  # No locale-dependent digits: without it fmt reads std::locale for every
+  # number, which links the whole of the C++ library's locale (about 600 KiB).
+  "FMT_STATIC_THOUSANDS_SEPARATOR=','")
 
 # Dear ImGui with its Win32 and OpenGL3 backends.
 tamrik_source_dir(IMGUI_DIR imgui)

@@ -47,5 +47,12 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_wizard_fonts}
 function(tamrik_release_finish target)
   target_compile_definitions(imgui PUBLIC
     IMGUI_DISABLE_METRICS_WINDOW IMGUI_DISABLE_FILE_FUNCTIONS IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
+  # The toolkit without unwind tables: the linker keeps every function whose
+  # unwind entry exists, so without them it drops the toolkit's functions that
+  # nothing calls (other languages' glyph ranges, widgets the wizard never
+  # draws). Nothing is unwound through the toolkit: the program handles
+  # errors as values, and the only exception that could come through (running
+  # out of memory while a text field grows) ends the program either way.
+  target_compile_options(imgui PRIVATE -fno-asynchronous-unwind-tables -fno-exceptions)
   target_link_options(${target} PRIVATE "-Wl,-Map=${CMAKE_BINARY_DIR}/${target}.map")
 endfunction()

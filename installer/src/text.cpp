@@ -38,6 +38,44 @@ void append_utf8(std::string& out, char32_t cp) {
 bool is_high(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+template <typename Char>
+bool is_separator(Char c) { return c == Char('\\') || c == Char('/'); }
+
+// Length of the root: a drive ("C:") or a share's server ("\\server"), then
+// the separators that follow it.
+template <typename Char>
+std::size_t root_length(std::basic_string_view<Char> path) {
+    std::size_t n = 0;
+    if (path.size() >= 2 && path[1] == Char(':')) {
+        n = 2;
+    } else if (path.size() >= 3 && is_separator(path[0]) && is_separator(path[1]) && !is_separator(path[2])) {
+        n = 2;
+        while (n < path.size() && !is_separator(path[n])) ++n;
+    }
+    while (n < path.size() && is_separator(path[n])) ++n;
+    return n;
+}
+
+template <typename Char>
+std::basic_string_view<Char> parent_of(std::basic_string_view<Char> path) {
+    const std::size_t root = root_length(path);
+    if (root == path.size()) return path;
+    std::size_t end = path.size();
+    if (!is_separator(path[end - 1])) {
+        while (end > root && !is_separator(path[end - 1])) --end;
+    }
+    while (end > root && is_separator(path[end - 1])) --end;
+    return path.substr(0, end);
+}
+
+template <typename Char>
+std::basic_string_view<Char> last_part(std::basic_string_view<Char> path) {
+    const std::size_t root = root_length(path);
+    std::size_t start = path.size();
+    while (start > root && !is_separator(path[start - 1])) --start;
+    return path.substr(start);
+}
+
 }  // namespace
 
 std::wstring to_wide(std::string_view s) {
@@ -101,17 +139,10 @@ bool is_valid_utf16(std::wstring_view s) {
     return true;
 }
 
-std::filesystem::path path_from_utf8(std::string_view utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string path_to_utf8(const std::filesystem::path& path) {
-#ifdef _WIN32
-    return to_utf8(path.native());
-#else
-    return path.string();  // Linux (the host build): native paths are UTF-8 bytes
-#endif
-}
+std::string parent_path(std::string_view path) { return std::string(parent_of(path)); }
+std::wstring parent_path(std::wstring_view path) { return std::wstring(parent_of(path)); }
+std::string_view file_name(std::string_view path) { return last_part(path); }
+std::wstring_view file_name(std::wstring_view path) { return last_part(path); }
 
 std::string join_path(std::string_view left, std::string_view right) {
     std::string out(left);

@@ -24,13 +24,13 @@ const std::string FAILED = "\n✗ установка не удалась: ";
 
 TEST(InstallFaultsE2eTests, FullDiskFailsAndLeavesNothingBehind) {
     const InstallSandbox box;
-    // A real file system of 1 MiB (the payload needs about 14), seen through
-    // Wine's drive for the Linux root.
+    // A real file system of 256 KiB (the payload's programs need about 800),
+    // seen through Wine's drive for the Linux root.
     const std::string mount_point = join_path(box.root(), "tiny");
     create_folders(mount_point);
     const auto unix_mount = test::unix_path(mount_point);
     if (!unix_mount ||
-        !test::run_unix_program("/bin/mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", *unix_mount}))
+        !test::run_unix_program("/bin/mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", *unix_mount}))
         GTEST_SKIP() << "no small file system can be mounted here";
     write_file(join_path(mount_point, "someone's file.txt"), "keep me");
     const std::string folder = join_path(mount_point, "Tamrik Launcher");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/payload.h"
+#include "std_path.h"
 #include "text.h"
 
 namespace tamrik::install_test {

@@ -17,6 +17,7 @@
 #include <random>
 
 #include "install_sandbox.h"
+#include "std_path.h"
 #include "text.h"
 #include "wizard_run.h"
 

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "process_runner.h"
+#include "std_path.h"
 #include "text.h"
 
 namespace tamrik {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "argument_quoting.h"
+#include "std_path.h"
 #include "text.h"
 
 namespace tamrik::test {

@@ -21,6 +21,7 @@
 #include "command_line_splitter.h"
 #include "install_sandbox.h"
 #include "wizard_run.h"
+#include "std_path.h"
 #include "text.h"
 #include "unix_side.h"
 

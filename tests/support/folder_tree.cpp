@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "std_path.h"
 #include "text.h"
 
 namespace tamrik::test {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "std_path.h"
 #include "text.h"
 
 namespace tamrik::test {

@@ -94,11 +94,6 @@ ProcessResult run_process(const std::string& exe, const std::vector<std::string>
         return result;
     }
     Handle process(pi.hProcess), thread(pi.hThread);
-    // Wine runs a Linux program without a process object: nothing to wait for.
-    if (pi.hProcess == nullptr) {
-        result.exit_code = 0;
-        return result;
-    }
     out_w.reset();
     err_w.reset();
     // One loop reads both pipes while waiting, so neither fills up and blocks

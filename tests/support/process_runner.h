@@ -26,6 +26,7 @@ struct ProcessOptions {
     std::uint32_t timeout_ms = 120000;
 };
 
+// A Windows program; Linux programs start through run_unix (unix_side.h).
 ProcessResult run_process(const std::string& exe, const std::vector<std::string>& args,
                           const ProcessOptions& options = {});
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "std_path.h"
 #include "text.h"
 #include "unix_side.h"
 

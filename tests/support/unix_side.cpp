@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "process_runner.h"
+#include "argument_quoting.h"
 #include "text.h"
 
 namespace tamrik::test {
@@ -31,6 +31,24 @@ std::optional<std::string> read_whole_file(const std::string& path) {
     while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) data.append(buffer, got);
     CloseHandle(file);
     return data;
+}
+
+// Starts a Linux program through Wine and returns at once. For a Linux
+// program CreateProcessW makes no process object: it reports success and
+// fills PROCESS_INFORMATION from its own uninitialised stack, so the handles
+// there may be any handle of this process (a cached registry key, say).
+// They are left alone, never waited on or closed.
+bool start_unix(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::wstring command_line = to_wide(join_quoted(all));
+    // No standard handles: the program's output goes where the command line sends it.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION not_ours{};
+    return CreateProcessW(to_wide(program).c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &not_ours) != FALSE;
 }
 
 }  // namespace
@@ -68,10 +86,7 @@ UnixRun run_unix(const std::string& program, const std::vector<std::string>& arg
         "-c", "m=$0; p=$1; shift; \"$p\" \"$@\" </dev/null >\"$m.out\" 2>&1; echo $? >\"$m.part\"; mv \"$m.part\" \"$m\"",
         *unix_marker, program};
     shell_args.insert(shell_args.end(), args.begin(), args.end());
-    ProcessOptions options;
-    options.stdout_handle = false;
-    options.stderr_handle = false;
-    run_process(shell, shell_args, options);
+    if (!start_unix(shell, shell_args)) return {};
 
     UnixRun run;
     const auto give_up = std::chrono::steady_clock::now() + timeout;

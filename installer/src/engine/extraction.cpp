@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <filesystem>
 
 #include "engine/recorded_files.h"
 #include "engine/safe_path.h"
@@ -18,9 +17,9 @@ namespace tamrik {
 namespace {
 
 std::optional<std::string> parent_of(const std::string& path) {
-    const std::filesystem::path parent = path_from_utf8(path).parent_path();
+    std::string parent = parent_path(path);
     if (parent.empty()) return std::nullopt;
-    return path_to_utf8(parent);
+    return parent;
 }
 
 Result<void, InstallError> io_error(OsError error) {

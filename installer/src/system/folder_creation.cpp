@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
-
 #include "system/file_listing.h"
 #include "run_log.h"
 #include "system/win_error.h"
@@ -20,12 +18,12 @@ void created_one(const std::wstring& path, std::vector<std::string>* created) {
 
 // The folder that holds the path; nothing for a root, a bare name or "".
 std::optional<std::wstring> parent_folder(const std::wstring& path) {
-    std::filesystem::path p(path);
-    while (p.has_relative_path() && !p.has_filename()) p = p.parent_path();  // "a\b\" is "a\b"
-    if (!p.has_relative_path()) return std::nullopt;
-    std::filesystem::path parent = p.parent_path();
-    if (parent.empty() || parent == p) return std::nullopt;
-    return parent.wstring();
+    std::wstring p = path;
+    if (file_name(p).empty()) p = parent_path(p);  // "a\b\" is "a\b"; a root stays itself
+    if (file_name(p).empty()) return std::nullopt;
+    std::wstring parent = parent_path(p);
+    if (parent.empty()) return std::nullopt;
+    return parent;
 }
 
 bool is_folder_w(const std::wstring& path) {

@@ -5,8 +5,6 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <filesystem>
-
 #include "system/full_path.h"
 #include "text.h"
 
@@ -24,7 +22,7 @@ std::string known_folder(REFKNOWNFOLDERID id) {
 
 std::string parent_of(const std::string& path) {
     if (path.empty()) return {};
-    return path_to_utf8(path_from_utf8(path).parent_path());
+    return parent_path(path);
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {

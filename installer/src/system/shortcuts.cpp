@@ -3,7 +3,6 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include <filesystem>
 
 #include "product.h"
 #include "system/com.h"
@@ -104,7 +103,7 @@ Result<void, ShortcutError> create_shell_link(std::string_view link_path,
     hr = link->SetPath(target.c_str());
     if (FAILED(hr)) return std::unexpected(com_error(K::SetPath, hr));
     // The remaining properties are conveniences: a shortcut without them still works.
-    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    const std::wstring folder = parent_path(target);
     if (!folder.empty()) (void)link->SetWorkingDirectory(folder.c_str());
     (void)link->SetDescription(to_wide(PRODUCT_NAME).c_str());
     (void)link->SetIconLocation(target.c_str(), 0);

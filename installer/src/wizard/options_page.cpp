@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/install_locations.h"
+#include "system/file_listing.h"
+#include "system/full_path.h"
 #include "text.h"
 #include "wizard/folder_check.h"
 #include "wizard/folder_dialog.h"
@@ -26,17 +26,9 @@ constexpr std::string_view DESKTOP_LABEL = "Создать ярлык на ра�
 constexpr std::string_view FOLDER_LABEL = "Папка установки:";
 constexpr Rgb COLOR_LOW_SPACE{255, 156, 92};
 
-bool path_exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path_from_utf8(path), error);
-}
+bool path_exists(const std::string& path) { return attributes_following_links(path).has_value(); }
 
-std::optional<std::string> current_folder() {
-    std::error_code error;
-    const auto folder = std::filesystem::current_path(error);
-    if (error) return std::nullopt;
-    return path_to_utf8(folder);
-}
+std::optional<std::string> current_folder() { return absolute_path("."); }
 
 // The browse button: surface fill, thin border, growing by a point under the pointer.
 bool browse_button(ImVec2 size) {

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 
 #include "std_output.h"
@@ -23,7 +22,7 @@ std::string program_file_name() {
         }
         path.resize(path.size() * 2);
     }
-    return path_to_utf8(std::filesystem::path(path).filename());
+    return to_utf8(file_name(path));
 }
 
 }  // namespace

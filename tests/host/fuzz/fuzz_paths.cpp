@@ -43,6 +43,19 @@ void check_parent(std::string_view path) {
     require(parent->size() < path.size() && path.starts_with(*parent), "a parent is a shorter prefix");
 }
 
+// The split of a path: the folder part a prefix, the last part a suffix
+// without separators, the two apart.
+void check_split(std::string_view path) {
+    using fuzz::require;
+    const std::string parent = parent_path(path);
+    const std::string_view name = file_name(path);
+    require(path.starts_with(parent), "the folder part is a prefix");
+    require(path.ends_with(name), "the last part is a suffix");
+    require(name.find_first_of("\\/") == std::string_view::npos, "no separator in the last part");
+    if (!name.empty()) require(parent.size() + name.size() <= path.size(), "the parts do not overlap");
+    if (parent == path) require(name.empty(), "only a path without a last part is its own folder part");
+}
+
 void check_join(std::string_view left, std::string_view right) {
     using fuzz::require;
     const std::string joined = join_path(left, right);
@@ -82,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = tamrik::fuzz::as_text(data, size);
     tamrik::check_entry_name(text);
     tamrik::check_parent(text);
+    tamrik::check_split(text);
     tamrik::check_expansion(text);
     const std::size_t cut = text.find('\0');
     if (cut != std::string_view::npos) tamrik::check_join(text.substr(0, cut), text.substr(cut + 1));

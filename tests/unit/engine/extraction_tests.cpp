@@ -16,6 +16,7 @@
 #include "engine/recorded_files.h"
 #include "folder_tree.h"
 #include "temp_folder.h"
+#include "std_path.h"
 #include "text.h"
 #include "unix_side.h"
 #include "zip_fixture.h"

@@ -10,6 +10,7 @@
 
 #include "engine/error_text.h"
 #include "process_runner.h"
+#include "std_path.h"
 #include "text.h"
 #include "zip_fixture.h"
 

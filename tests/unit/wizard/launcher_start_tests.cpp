@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "temp_folder.h"
+#include "std_path.h"
 #include "text.h"
 
 namespace tamrik {
