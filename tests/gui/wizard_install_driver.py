@@ -301,7 +301,8 @@ def expect_options_again(wizard, what):
 
 
 def scenario_questions(wizard):
-    # Keyboard only: the window has the X server's focus, no click given.
+    # Keyboard only (the window has the X server's focus, no click given),
+    # but for one click after a question closed: the mouse is the window's again.
     wizard.key("Return")  # "Далее  »"
     wizard.expect_steps(1)
     wizard.key("Tab", "space")  # the acceptance box
@@ -314,7 +315,13 @@ def scenario_questions(wizard):
     expect_question(wizard, "second-folder", "\"Установить\" asks about the second folder")
     wizard.key("Escape")
     expect_options_again(wizard, "Escape answers no")
-    wizard.key("Return")  # the focus came back to "Установить"
+    # The closed question leaves the mouse to the window: "«  Назад" by a click,
+    # then back to Options by Enter.
+    wizard.click_nav(1)
+    wizard.expect_steps(1)
+    wizard.key("Return")  # "Далее  »", the acceptance kept
+    wizard.expect_steps(2)
+    wizard.key("Return")  # "Установить" has the focus on a new page
     expect_question(wizard, "second-folder-again", "the question comes again")
     wizard.key("Return")  # "Нет" has the focus
     expect_options_again(wizard, "Enter on the focused \"Нет\" answers no")

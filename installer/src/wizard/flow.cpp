@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "run_log.h"
+
 namespace tamrik {
 
 namespace {
@@ -33,7 +35,7 @@ void handle_close_request(WizardApp& app, WindowCommands& commands) {
     commands.cancel_close = true;
     if (app.page != WizardPage::Installing) {
         // Closing while a question is open answers it "Нет" and asks whether to leave.
-        app.questions.clear();
+        answer_question(app, false);
         app.confirm_open = true;
     }
 }
@@ -116,6 +118,10 @@ NavEffect ask_before_installing(WizardApp& app, std::vector<InstallQuestion> que
 
 NavEffect answer_question(WizardApp& app, bool yes) {
     if (app.questions.empty()) return NavEffect::None;
+    // What the user was asked and answered belongs in the log beside what followed.
+    const InstallQuestion& asked = app.questions.front();
+    log_info("wizard question: " + asked.title + " " + asked.text + " — answer: " +
+             std::string(yes ? QUESTION_YES : QUESTION_NO));
     if (!yes) {
         app.questions.clear();
         return NavEffect::None;

@@ -7,7 +7,6 @@
 #include "assets.h"
 #include "engine/install_locations.h"
 #include "product.h"
-#include "run_log.h"
 #include "wizard/free_space.h"
 #include "wizard/install_facts.h"
 #include "wizard/keyboard_nav.h"
@@ -448,12 +447,6 @@ void show_cancel_dialog(WizardApp& app, WindowCommands& commands) {
     if (pressed == 1u) abort_installation(app, commands);
 }
 
-// What the user was asked and answered belongs in the log beside what followed.
-void log_answer(const WizardApp& app, bool yes) {
-    log_info("wizard question: " + app.questions.front().title + " " + app.questions.front().text + " — answer: " +
-             std::string(yes ? QUESTION_YES : QUESTION_NO));
-}
-
 // A question before installing. "Нет" holds the focus, as the cancel
 // dialog's "Продолжить установку" does: the question is there to stop an
 // installation the user may not have meant, so Enter pressed out of habit
@@ -464,13 +457,18 @@ void show_question_dialog(WizardApp& app, const WizardActions& actions) {
     const ButtonLook yes{opaque(COLOR_TEXT), 12, opaque(COLOR_ACCENT), std::nullopt, ImVec2(110, 34), 18};
     const ButtonLook no{opaque(COLOR_BODY), 12, std::nullopt, opaque(COLOR_BORDER), ImVec2(110, 34), 18};
     // Each kind of question is a dialog of its own, so a screen reader hears
-    // the second as a new dialog rather than a changed text.
-    const char* popup = question.kind == InstallQuestionKind::SecondFolder ? "##second-folder-question"
-                                                                           : "##non-empty-folder-question";
-    const auto pressed = show_modal_dialog(popup, open, question.title, question.text, 400,
-                                           {{QUESTION_YES, yes}, {QUESTION_NO, no, true}});
+    // the second as a new dialog rather than a changed text. Both are drawn
+    // every frame: the toolkit keeps a modal open until it is drawn closed, and
+    // a modal left open takes the mouse from the whole window.
+    std::optional<std::size_t> pressed;
+    for (const auto kind : {InstallQuestionKind::SecondFolder, InstallQuestionKind::NonEmptyFolder}) {
+        const char* popup =
+            kind == InstallQuestionKind::SecondFolder ? "##second-folder-question" : "##non-empty-folder-question";
+        const auto answer = show_modal_dialog(popup, open && question.kind == kind, question.title, question.text, 400,
+                                              {{QUESTION_YES, yes}, {QUESTION_NO, no, true}});
+        if (answer) pressed = answer;
+    }
     if (pressed) {
-        log_answer(app, *pressed == 0);
         run_nav_effect(app, answer_question(app, *pressed == 0), actions);
     }
 }
@@ -500,10 +498,7 @@ FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions&
     result.zoom = first_frame_fit(app, input.monitor, input.outer, input.inner, commands);
     guard_window_state(input.maximized, input.fullscreen, commands);
     if (input.close_requested) handle_close_request(app, commands);
-    if (input.escape_pressed) {
-        if (question_shown(app) && !app.confirm_open) log_answer(app, false);
-        handle_escape(app, commands);
-    }
+    if (input.escape_pressed) handle_escape(app, commands);
     apply_worker_messages(app);
     begin_control_frame({static_cast<int>(app.page), shown_dialog(app)});
     ui::register_image_bytes(ui::FAVICON_URI, favicon_png());

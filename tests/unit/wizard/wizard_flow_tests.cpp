@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "run_log.h"
 #include "wizard/flow.h"
 
 namespace tamrik {
@@ -404,6 +405,33 @@ TEST(WizardQuestionTest, NoAndEscapeLeaveTheOptionsPageAsItWas) {
         // With nothing shown an answer does nothing.
         EXPECT_EQ(answer_question(app, true), NavEffect::None);
     }
+}
+
+std::vector<std::string> g_logged;
+void keep_logged(RunLogLevel, std::string_view text) { g_logged.emplace_back(text); }
+
+// Whichever way a question is answered (a button, Escape, closing the
+// window), the log gets the question and the answer.
+TEST(WizardQuestionTest, EveryAnswerIsLoggedWithItsQuestion) {
+    set_run_log_writer(keep_logged);
+    enum class Way { Yes, No, Escape, Close };
+    const std::pair<Way, const char*> cases[] = {
+        {Way::Yes, "Да"}, {Way::No, "Нет"}, {Way::Escape, "Нет"}, {Way::Close, "Нет"}};
+    for (const auto& [way, answer] : cases) {
+        SCOPED_TRACE(answer);
+        g_logged.clear();
+        WizardApp app = app_on(WizardPage::Options);
+        ask_before_installing(app, {{InstallQuestionKind::NonEmptyFolder, "Вопрос?", "Текст."}});
+        WindowCommands commands;
+        switch (way) {
+            case Way::Yes: answer_question(app, true); break;
+            case Way::No: answer_question(app, false); break;
+            case Way::Escape: handle_escape(app, commands); break;
+            case Way::Close: handle_close_request(app, commands); break;
+        }
+        EXPECT_EQ(g_logged, std::vector<std::string>{std::string("wizard question: Вопрос? Текст. — answer: ") + answer});
+    }
+    set_run_log_writer(nullptr);
 }
 
 TEST(WizardQuestionTest, ClosingTheWindowDuringAQuestionAsksWhetherToLeave) {
