@@ -9,6 +9,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "elevation.h"
 #include "logging.h"
 #include "system/file_listing.h"
 #include "system/mapped_file.h"
@@ -60,6 +61,9 @@ struct SystemFonts::OpenFont {
 std::vector<std::string> system_font_folders() {
     std::vector<std::string> folders;
     if (auto fonts = known_folder(FOLDERID_Fonts); !fonts.empty()) folders.push_back(std::move(fonts));
+    // The user's own font folder is writable by every program the user runs;
+    // an elevated wizard does not parse fonts planted there with its rights.
+    if (is_process_elevated()) return folders;
     if (auto local = known_folder(FOLDERID_LocalAppData); !local.empty()) {
         folders.push_back(join_path(local, "Microsoft\\Windows\\Fonts"));
     }

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "elevation.h"
 #include "temp_folder.h"
 #include "text.h"
 #include "wizard/font_face.h"
@@ -238,6 +240,17 @@ TEST_F(SystemFontsTest, AFolderThatDoesNotExistServesNothing) {
     SystemFonts fonts({folder / "missing"});
     fonts.look_up(Codepoints{0x0639});
     EXPECT_FALSE(fonts.source_of(0x0639));
+}
+
+// The user's own font folder is writable by every program the user runs: an
+// elevated wizard reads only the machine's Fonts folder.
+TEST(SystemFontFoldersTest, TheUsersFontFolderIsLeftOutWhenElevated) {
+    const auto folders = system_font_folders();
+    ASSERT_FALSE(folders.empty());
+    const bool users_folder = std::any_of(folders.begin(), folders.end(), [](const std::string& folder) {
+        return folder.ends_with("\\Microsoft\\Windows\\Fonts");
+    });
+    EXPECT_EQ(users_folder, !is_process_elevated());
 }
 
 }  // namespace
