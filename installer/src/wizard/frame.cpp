@@ -458,8 +458,8 @@ void show_question_dialog(WizardApp& app, const WizardActions& actions) {
     const ButtonLook no{opaque(COLOR_BODY), 12, std::nullopt, opaque(COLOR_BORDER), ImVec2(110, 34), 18};
     // Each kind of question is a dialog of its own, so a screen reader hears
     // the second as a new dialog rather than a changed text. Both are drawn
-    // every frame: the toolkit keeps a modal open until it is drawn closed, and
-    // a modal left open takes the mouse from the whole window.
+    // every frame, so the one not asked is drawn closed: the toolkit keeps a
+    // modal on its popup stack until then.
     std::optional<std::size_t> pressed;
     for (const auto kind : {InstallQuestionKind::SecondFolder, InstallQuestionKind::NonEmptyFolder}) {
         const char* popup =
