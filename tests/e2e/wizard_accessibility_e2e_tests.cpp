@@ -417,17 +417,21 @@ protected:
     HWINEVENTHOOK hook_ = nullptr;
 };
 
+// Until the named element reads with these states (a button enabled, a box cleared).
+bool wait_for_states(const Reader& reader, const char* role, const char* name, const char* states) {
+    return pump_until([&] {
+        const auto element = reader.find(role, name);
+        return element && element->states == states;
+    });
+}
+
 // Welcome, the accepted license and on to Options, by default actions.
 bool walk_to_options(const Reader& reader) {
     if (!reader.wait_for_page("Добро пожаловать")) return false;
     reader.press("push button", "Далее  »");
     if (!reader.wait_for_page("Лицензионное соглашение")) return false;
     reader.press("check button", "Я прочитал и принимаю условия лицензии");
-    if (!pump_until([&] {
-            const auto next = reader.find("push button", "Далее  »");
-            return next && next->states == "[focusable]";
-        }))
-        return false;
+    if (!wait_for_states(reader, "push button", "Далее  »", "[focusable]")) return false;
     reader.press("push button", "Далее  »");
     return reader.wait_for_page("Параметры установки");
 }
@@ -436,11 +440,7 @@ bool walk_to_options(const Reader& reader) {
 bool finish_without_launching(const Reader& reader) {
     if (!reader.wait_for_page("Установка завершена!")) return false;
     reader.press("check button", "Запустить Вельмора Лаунчер");
-    if (!pump_until([&] {
-            const auto launch = reader.find("check button", "Запустить Вельмора Лаунчер");
-            return launch && launch->states == "[focusable]";
-        }))
-        return false;
+    if (!wait_for_states(reader, "check button", "Запустить Вельмора Лаунчер", "[focusable]")) return false;
     reader.press("push button", "Готово");
     return true;
 }
