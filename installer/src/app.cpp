@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "command_output.h"
 #include "console_mode.h"
+#include "engine/own_log_file.h"
 #include "engine/registered_installation.h"
 #include "logging.h"
 #include "product.h"
@@ -40,15 +41,19 @@ int logged_exit(int code) {
     return code;
 }
 
-// The log of a run whose arguments are wrong, when they named one before the
-// mistake: a script's log then says why nothing was installed.
-LogFileAttachment log_for_argument_error(const std::vector<std::string>& args) {
-    const auto path = log_path_argument(args);
-    if (!path) return {};
-    const auto absolute = absolute_path(*path);
-    if (!absolute) return {};
-    auto attached = attach_log_file(*absolute);
-    return attached ? std::move(*attached) : LogFileAttachment();
+// A run whose arguments are wrong: when they named a log before the mistake,
+// a script's log says why nothing was installed.
+int argument_failure(const std::vector<std::string>& args, bool elevated_copy, const ArgumentError& error) {
+    LogFileAttachment log;
+    if (const auto path = log_path_argument(args)) {
+        if (const auto absolute = absolute_path(*path)) {
+            if (auto attached = attach_log_file(*absolute)) log = std::move(*attached);
+        }
+    }
+    log_start(args, elevated_copy);
+    log_error("argument error: " + error.message);
+    show_command_error(argument_error_output(error));
+    return logged_exit(EXIT_ARGUMENTS);
 }
 
 }  // namespace
@@ -65,13 +70,8 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
         show_command_output(help_output());
         return 0;
     }
-    if (const auto* error = std::get_if<ArgumentError>(&parsed)) {
-        const LogFileAttachment log = log_for_argument_error(args);
-        log_start(args, elevated_copy);
-        log_error("argument error: " + error->message);
-        show_command_error(argument_error_output(*error));
-        return logged_exit(EXIT_ARGUMENTS);
-    }
+    if (const auto* error = std::get_if<ArgumentError>(&parsed))
+        return argument_failure(args, elevated_copy, *error);
     InstallOptions& options = std::get<InstallOptions>(parsed);
     const RunMode mode = select_mode(args);
     // Typed in a terminal, the installation's progress shows there.
@@ -82,10 +82,8 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
     // elevated copy appends to the very log file this process opened.
     if (options.dest) {
         const auto absolute = absolute_path(*options.dest);
-        if (!absolute) {
-            show_command_error(argument_error_output({"--dest: недопустимый путь: " + *options.dest}));
-            return EXIT_ARGUMENTS;
-        }
+        if (!absolute)
+            return argument_failure(args, elevated_copy, {"--dest: недопустимый путь: " + *options.dest});
         options.dest = *absolute;
         args = with_flag_value(args, "--dest", *absolute);
     }
@@ -113,6 +111,7 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
             return EXIT_FAILED;
         }
         log = std::move(*attached);
+        set_own_log_file(*absolute);
     }
     log_start(args, elevated_copy);
     log_info(mode == RunMode::Wizard ? std::string("mode: wizard")

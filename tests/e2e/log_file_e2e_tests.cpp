@@ -199,6 +199,49 @@ TEST(LogFileE2eTests, FailedInstallationLogsTheErrorTextAndExitCodeAndWritesNoth
     EXPECT_EQ(folder_names(folder), std::vector<std::string>{"notes.txt"});
 }
 
+// A deployment that keeps the log beside the programs: the log is made
+// first, and the folder holding only it (or a folder made for it) is still
+// a fresh one. Anything else beside it is someone else's, as without a log.
+TEST(LogFileE2eTests, ALogInsideTheFolderDoesNotMakeItSomeoneElses) {
+    InstallSandbox box;
+    struct Case {
+        const char* name;
+        const char* log;                 // below the folder
+        std::vector<const char*> others;  // someone else's files, below the folder
+        std::uint32_t exit_code;
+    };
+    const Case cases[] = {
+        {"log in the folder", "setup.log", {}, 0},
+        {"log in a folder of its own", "journal\\2026\\setup.log", {}, 0},
+        // The third case's folder, named through ".." in other letters.
+        {"folder named in other letters", "..\\VELMORA 3\\setup.log", {}, 0},
+        {"a file beside the log", "setup.log", {"notes.txt"}, 2},
+        {"a file beside the log in its folder", "journal\\setup.log", {"journal\\old.log"}, 2},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = join_path(box.root(), "Velmora " + std::to_string(++round));
+        for (const char* other : c.others) write_file(join_path(folder, other), "mine");
+        const std::string log = join_path(folder, c.log);
+        const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder, "--log", log});
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        const auto record = run_record(read_log(log));
+        if (c.exit_code == 0) {
+            EXPECT_EQ(r.err, "");
+            expect_in_order(record, {"info folder before: empty", "info exit code: 0"});
+            EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+        } else {
+            EXPECT_EQ(r.err, "\n✗ установка не удалась: target exists and is not empty: " + folder +
+                                 " (use --overwrite)\n");
+            expect_in_order(record, {"info folder before: holds other files", "info exit code: 2"});
+            EXPECT_FALSE(exists(join_path(folder, "VelmoraLauncher.exe")));
+        }
+        for (const char* other : c.others) EXPECT_EQ(read_file(join_path(folder, other)), "mine");
+        clean_registry();
+    }
+}
+
 // The elevation seam of the entry: this test plays the first, unelevated
 // process in-process; the "shell" starts the real installer as the elevated
 // copy with the request's parameters, in another folder (the shell chooses
@@ -365,6 +408,21 @@ TEST(LogFileE2eTests, ALinkInTheLogsPlaceIsRefusedAndItsTargetKept) {
     EXPECT_FALSE(exists(folder));
     // The sandbox's clean-up does not expect a Unix link among its files.
     EXPECT_TRUE(DeleteFileW(to_wide(link).c_str()));
+}
+
+// A second name of a file (a hard link) would carry the lines into that file.
+TEST(LogFileE2eTests, AHardLinkInTheLogsPlaceIsRefusedAndItsFileKept) {
+    InstallSandbox box;
+    const std::string target = join_path(box.root(), "system.ini");
+    write_file(target, "[keep]\n");
+    const std::string link = join_path(box.root(), "setup.log");
+    ASSERT_TRUE(CreateHardLinkW(to_wide(link).c_str(), to_wide(target).c_str(), nullptr)) << GetLastError();
+    const std::string folder = join_path(box.root(), "Velmora");
+    const auto r = box.run({"--silent", "--dest", folder, "--log", link});
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_EQ(r.err, error_output("--log: это ссылка, а не файл: " + link));
+    EXPECT_EQ(read_file(target), "[keep]\n");
+    EXPECT_FALSE(exists(folder));
 }
 
 // The wizard started with "--log": its installation (here one that fails at

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/own_log_file.h"
 #include "engine/recorded_files.h"
 #include "engine/safe_path.h"
 #include "product.h"
@@ -80,11 +81,20 @@ Result<void, InstallError> write_file_entry(ZipEntryStream& stream, const std::s
     }
 }
 
-// Empty, or holding only what an uninstall leaves: the launcher's user data.
-bool holds_only_user_data(const std::string& path) {
+// Every entry passes the test; a folder that cannot be listed counts as empty.
+template <class Test>
+bool holds_only(const std::string& path, Test test) {
     if (folder_has_entries(path) != true) return true;
     const auto names = folder_entry_names(path);
-    return names && std::ranges::all_of(*names, [](const std::string& name) { return is_preserved_name(name); });
+    return names && std::ranges::all_of(*names, test);
+}
+
+// Empty, or holding only what an uninstall leaves (the launcher's user data)
+// and this run's own log.
+bool holds_only_user_data(const std::string& path) {
+    return holds_only(path, [&](const std::string& name) {
+        return is_preserved_name(name) || leads_only_to_own_log(path, name);
+    });
 }
 
 
@@ -105,8 +115,7 @@ TargetState inspect_target(const std::string& path) {
 }
 
 bool dir_is_empty(const std::string& path) {
-    const auto has_entries = folder_has_entries(path);
-    return !has_entries || !*has_entries;
+    return holds_only(path, [&](const std::string& name) { return leads_only_to_own_log(path, name); });
 }
 
 Result<void, InstallError> prepare_target_dir(const std::string& path, bool overwrite,

@@ -27,12 +27,13 @@ struct TargetState {
 };
 TargetState inspect_target(const std::string& path);
 
-// True when the folder cannot be listed or has no first entry.
+// True when the folder cannot be listed or holds nothing but this run's own
+// log (leads_only_to_own_log).
 bool dir_is_empty(const std::string& path);
 
 // Refuses a non-empty folder unless overwrite is set (a folder that holds
-// only the launcher's user data, as an uninstall leaves it, counts as
-// empty; nothing in it is removed), then creates the folder
+// only the launcher's user data, as an uninstall leaves it, and this run's
+// own log counts as empty; nothing in it is removed), then creates the folder
 // with its missing parents, appending those it created to `created`. Deletes
 // nothing.
 Result<void, InstallError> prepare_target_dir(const std::string& path, bool overwrite,

@@ -73,6 +73,9 @@ Result<LogFile, LogFileError> LogFile::open(const std::string& path) {
     if (!GetFileInformationByHandle(file.get(), &info)) return std::unexpected(os_failure(path, last_error()));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return std::unexpected(refused(K::Link, path));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::unexpected(refused(K::Folder, path));
+    // A second name of another file is a link too: the lines would land in
+    // that file, which an elevated copy could write where its user cannot.
+    if (info.nNumberOfLinks > 1) return std::unexpected(refused(K::Link, path));
     // Wine shows a Linux link to a file as the file itself.
     if (is_hidden_link(wide)) return std::unexpected(refused(K::Link, path));
     return LogFile(file.release());

@@ -2,6 +2,7 @@
 
 #include "engine/extraction.h"
 #include "engine/install_locations.h"
+#include "engine/own_log_file.h"
 #include "system/file_listing.h"
 #include "system/full_path.h"
 #include "system/uninstall_entry.h"
@@ -19,7 +20,13 @@ InstallTargetFacts gather_install_facts(const std::string& folder_text) {
                                    : absolute_path(trimmed).value_or(trimmed);
     facts.refused = folder_text_is_refused(folder_text);
     if (facts.refused) return facts;
-    if (is_folder(facts.folder)) facts.entry_names = folder_entry_names(facts.folder);
+    if (is_folder(facts.folder)) {
+        facts.entry_names = folder_entry_names(facts.folder);
+        // The wizard's own "--log" file is not someone else's.
+        if (facts.entry_names)
+            std::erase_if(*facts.entry_names,
+                          [&](const std::string& name) { return leads_only_to_own_log(facts.folder, name); });
+    }
     facts.holds_installation = inspect_target(facts.folder).held_installation();
     facts.registered_folder = registered_install_location(options.system);
     if (facts.registered_folder && !facts.registered_folder->empty()) {
