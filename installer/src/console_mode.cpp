@@ -1,14 +1,11 @@
 #include "console_mode.h"
 
 #include "engine/error_text.h"
-#include "engine/extraction.h"
 #include "engine/install_locations.h"
 #include "engine/pipeline.h"
 #include "engine/registered_installation.h"
 #include "run_log.h"
 #include "std_output.h"
-#include "system/full_path.h"
-#include "system/uninstall_entry.h"
 
 namespace tamrik {
 namespace {
@@ -47,8 +44,7 @@ int run_console_installation(const InstallOptions& given, bool quiet) {
     // The list of programs holds one entry: installing elsewhere moves it here,
     // and the earlier folder keeps its files and its own uninstaller.
     const std::string target = options.dest ? *options.dest : default_install_dir(options.system);
-    if (const auto earlier = registered_install_location(options.system);
-        !quiet && earlier && !same_folder(*earlier, target) && inspect_target(*earlier).held_installation())
+    if (const auto earlier = quiet ? std::nullopt : installation_elsewhere(options.system, target))
         write_stdout("  • уже установлено в другую папку: " + *earlier +
                      " (она остаётся и удаляется своим uninstall.exe)\n");
     const auto installed =

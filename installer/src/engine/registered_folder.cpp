@@ -52,6 +52,15 @@ std::optional<std::string> usable_registered_folder(const std::optional<std::str
     return registered;
 }
 
+std::optional<std::string> other_registered_installation(const std::optional<std::string>& registered,
+                                                         const std::string& target,
+                                                         const OtherInstallationChecks& checks) {
+    if (!registered || !is_plain_absolute_folder(*registered)) return std::nullopt;
+    if (checks.same_folder(*registered, target) || checks.refused(*registered)) return std::nullopt;
+    if (!checks.holds_installation(*registered)) return std::nullopt;
+    return registered;
+}
+
 std::string initial_folder_choice(const std::optional<std::string>& remembered,
                                   const std::optional<std::string>& registered,
                                   const std::string& default_folder) {

@@ -29,6 +29,20 @@ struct RegisteredFolderChecks {
 std::optional<std::string> usable_registered_folder(const std::optional<std::string>& registered,
                                                     const RegisteredFolderChecks& checks);
 
+struct OtherInstallationChecks {
+    std::function<bool(const std::string&, const std::string&)> same_folder;  // as Windows resolves them
+    std::function<bool(const std::string&)> refused;                         // never an install folder
+    // This product's record, or the launcher an earlier version left.
+    std::function<bool(const std::string&)> holds_installation;
+};
+
+// The registered folder when it holds another installation than `target`:
+// installing into `target` moves the list's entry away from it, and that
+// folder keeps its files and its own uninstaller. Nothing otherwise.
+std::optional<std::string> other_registered_installation(const std::optional<std::string>& registered,
+                                                         const std::string& target,
+                                                         const OtherInstallationChecks& checks);
+
 // The wizard's first folder: the remembered one when there is a non-empty
 // one, exactly as stored; else the registered installation's; else the default.
 std::string initial_folder_choice(const std::optional<std::string>& remembered,

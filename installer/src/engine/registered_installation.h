@@ -10,4 +10,8 @@ namespace tamrik {
 // is a plain absolute folder, not refused, holding this product's record.
 std::optional<std::string> registered_installation_folder(bool all_users);
 
+// The folder of another installation the scope's entry names, which an
+// installation into `target` leaves in place (other_registered_installation).
+std::optional<std::string> installation_elsewhere(bool all_users, const std::string& target);
+
 }  // namespace tamrik

@@ -19,7 +19,6 @@ namespace tamrik {
 
 namespace {
 
-constexpr std::string_view WINDOW_TITLE = "Вельмора - Установщик";
 constexpr std::string_view CANCEL_POPUP = "##cancel-dialog";
 
 // Panels and child areas: no padding, no scrolling of their own, and keyboard
@@ -167,9 +166,9 @@ void show_title_bar(WizardApp& app, ImVec2 size, WindowCommands& commands) {
     ui::paint_image(painter, ui::FAVICON_URI, ImVec2(icon_x - ui::pt(8), middle - ui::pt(8)),
                     ImVec2(icon_x + ui::pt(8), middle + ui::pt(8)));
     ui::paint_text(painter, ImVec2(min.x + ui::pt(30), middle), ui::Anchor::LeftCenter,
-                   WINDOW_TITLE, 11.5f, ui::col(COLOR_BODY));
-    const ImVec2 title_size = ui::text_size(WINDOW_TITLE, 11.5f);
-    ui::accessible_text(WINDOW_TITLE, ImRect(ImVec2(min.x + ui::pt(30), middle - title_size.y * 0.5f),
+                   SETUP_TITLE, 11.5f, ui::col(COLOR_BODY));
+    const ImVec2 title_size = ui::text_size(SETUP_TITLE, 11.5f);
+    ui::accessible_text(SETUP_TITLE, ImRect(ImVec2(min.x + ui::pt(30), middle - title_size.y * 0.5f),
                                              ImVec2(min.x + ui::pt(30) + title_size.x,
                                                     middle + title_size.y * 0.5f)));
 

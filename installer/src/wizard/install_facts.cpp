@@ -3,9 +3,9 @@
 #include "engine/extraction.h"
 #include "engine/install_locations.h"
 #include "engine/own_log_file.h"
+#include "engine/registered_installation.h"
 #include "system/file_listing.h"
 #include "system/full_path.h"
-#include "system/uninstall_entry.h"
 #include "wizard/folder_check.h"
 #include "wizard/page_logic.h"
 #include "wizard/worker.h"
@@ -28,12 +28,7 @@ InstallTargetFacts gather_install_facts(const std::string& folder_text) {
                           [&](const std::string& name) { return leads_only_to_own_log(facts.folder, name); });
     }
     facts.holds_installation = inspect_target(facts.folder).held_installation();
-    facts.registered_folder = registered_install_location(options.system);
-    if (facts.registered_folder && !facts.registered_folder->empty()) {
-        facts.registered_is_this_folder = same_folder(*facts.registered_folder, facts.folder);
-        facts.registered_holds_installation =
-            !facts.registered_is_this_folder && inspect_target(*facts.registered_folder).held_installation();
-    }
+    facts.installation_elsewhere = installation_elsewhere(options.system, facts.folder);
     return facts;
 }
 

@@ -19,11 +19,6 @@ bool holds_other_files(const InstallTargetFacts& facts) {
                                [](const std::string& name) { return !is_preserved_name(name); });
 }
 
-bool moves_registration(const InstallTargetFacts& facts) {
-    return facts.registered_folder && !facts.registered_folder->empty() &&
-           !facts.registered_is_this_folder && facts.registered_holds_installation;
-}
-
 }  // namespace
 
 std::string second_folder_text(std::string_view registered_folder, std::string_view folder) {
@@ -43,9 +38,9 @@ std::string non_empty_folder_text(std::string_view folder) {
 std::vector<InstallQuestion> install_questions(const InstallTargetFacts& facts) {
     std::vector<InstallQuestion> questions;
     if (facts.refused) return questions;
-    if (moves_registration(facts)) {
+    if (facts.installation_elsewhere) {
         questions.push_back({InstallQuestionKind::SecondFolder, "Установить во вторую папку?",
-                             second_folder_text(*facts.registered_folder, facts.folder)});
+                             second_folder_text(*facts.installation_elsewhere, facts.folder)});
     }
     if (holds_other_files(facts)) {
         questions.push_back({InstallQuestionKind::NonEmptyFolder, "Установить в непустую папку?",

@@ -22,10 +22,9 @@ struct InstallTargetFacts {
     std::optional<std::vector<std::string>> entry_names;
     // This product's record, or its launcher left by an earlier version.
     bool holds_installation = false;
-    // InstallLocation of the entry in the list of programs of the same scope.
-    std::optional<std::string> registered_folder;
-    bool registered_is_this_folder = false;         // the same folder as Windows resolves it
-    bool registered_holds_installation = false;     // and it still holds that installation
+    // Another folder that the list of programs names for this product's
+    // installation and that still holds it (installation_elsewhere).
+    std::optional<std::string> installation_elsewhere;
 };
 
 enum class InstallQuestionKind { SecondFolder, NonEmptyFolder };

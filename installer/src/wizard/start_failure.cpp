@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "product.h"
 #include "std_output.h"
+#include "system/message_box.h"
 #include "text.h"
 
 namespace tamrik {
@@ -38,8 +40,7 @@ std::string start_failure_message(std::string_view cause, std::string_view progr
 
 void report_start_failure(std::string_view cause) {
     write_stderr("error: GUI wizard failed: " + std::string(cause) + "\n");
-    MessageBoxW(nullptr, to_wide(start_failure_message(cause, program_file_name())).c_str(),
-                to_wide(START_FAILURE_TITLE).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    show_message_box(SETUP_TITLE, start_failure_message(cause, program_file_name()), MessageKind::Error);
 }
 
 }  // namespace tamrik

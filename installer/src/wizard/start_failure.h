@@ -1,13 +1,12 @@
 #pragma once
 // What a person sees when the wizard's window cannot open: started by a
 // double-click the program has no console, so the failure is shown in a
-// message box as well as written to standard error.
+// message box as well as written to standard error. The box carries the
+// setup program's title (SETUP_TITLE).
 #include <string>
 #include <string_view>
 
 namespace tamrik {
-
-inline constexpr std::string_view START_FAILURE_TITLE = "Вельмора - Установщик";
 
 // The box's text: the cause (the English "<layer>: <reason>") and the way to
 // install without a window, with the program's own file name.

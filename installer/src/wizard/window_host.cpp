@@ -12,7 +12,9 @@
 #include "assets.h"
 #include "engine/install_locations.h"
 #include "logging.h"
+#include "product.h"
 #include "system/win_error.h"
+#include "text.h"
 #include "wizard/accessible_window.h"
 #include "wizard/app_creation.h"
 #include "wizard/frame.h"
@@ -37,7 +39,6 @@ namespace tamrik {
 namespace {
 
 constexpr wchar_t WINDOW_CLASS[] = L"tamrik-installer-wizard";
-constexpr wchar_t WINDOW_TITLE[] = L"Вельмора - Установщик";
 // Posted by the free-space probe's thread when the figure changed.
 constexpr UINT WM_FREE_SPACE_ANSWER = WM_APP + 1;
 
@@ -371,7 +372,7 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     s.style = window_style(native_frame);
     s.dpi.dpi = system_dpi();
     const SIZE outer = outer_size_for_inner(s.dpi.pixels(WIZARD_INNER_SIZE), s.style, 0, s.dpi.dpi);
-    CreateWindowExW(0, WINDOW_CLASS, WINDOW_TITLE, s.style, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
+    CreateWindowExW(0, WINDOW_CLASS, to_wide(SETUP_TITLE).c_str(), s.style, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
                     outer.cy, nullptr, nullptr, instance, &s);
     if (s.window == nullptr) return std::unexpected(window_failure("cannot create the window"));
 

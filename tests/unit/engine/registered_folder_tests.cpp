@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <vector>
 
@@ -69,6 +70,45 @@ TEST(RegisteredFolderTests, TheRegisteredFolderIsUsedOnlyWhenItHoldsThisProducts
         EXPECT_EQ(usable_registered_folder(registered, checks), used) << registered.value_or("(none)");
     // A text that is not a plain folder is never handed to the system's checks.
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "Games\\Velmora"), 0);
+}
+
+// "Already installed in another folder", as the console says it and the
+// wizard asks it: the registered folder, when it is another one and still
+// holds an installation.
+TEST(RegisteredFolderTests, AnotherInstallationIsTheRegisteredFolderWhenItIsAnotherOneAndHoldsIt) {
+    const std::string target = "D:\\Games\\Velmora";
+    const std::set<std::string> installed = {"C:\\Games\\Velmora", "C:\\Windows", "d:\\games\\velmora\\"};
+    std::vector<std::string> asked;
+    const OtherInstallationChecks checks{
+        [](const std::string& a, const std::string& b) {
+            // Stands in for the system's comparison: ASCII letter case, one trailing separator.
+            const auto plain = [](std::string s) {
+                if (s.ends_with('\\')) s.pop_back();
+                for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                return s;
+            };
+            return plain(a) == plain(b);
+        },
+        [](const std::string& folder) { return folder == "C:\\Windows"; },
+        [&](const std::string& folder) {
+            asked.push_back(folder);
+            return installed.contains(folder);
+        },
+    };
+    const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
+        {std::nullopt, std::nullopt},
+        {"", std::nullopt},
+        {"C:\\Games\\Velmora", "C:\\Games\\Velmora"},
+        {"C:\\Games\\Emptied", std::nullopt},    // uninstalled or removed by hand
+        {"d:\\games\\velmora\\", std::nullopt},  // the target itself, written otherwise
+        {"C:\\Windows", std::nullopt},           // refused, whatever it holds
+        {"\\\\?\\C:\\Games\\Velmora", std::nullopt},
+        {"Games\\Velmora", std::nullopt},
+    };
+    for (const auto& [registered, other] : cases)
+        EXPECT_EQ(other_registered_installation(registered, target, checks), other) << registered.value_or("(none)");
+    // Only a plain folder that is neither the target nor refused is looked into.
+    EXPECT_EQ(asked, (std::vector<std::string>{"C:\\Games\\Velmora", "C:\\Games\\Emptied"}));
 }
 
 TEST(RegisteredFolderTests, TheWizardStartsWithTheRememberedThenTheRegisteredThenTheDefaultFolder) {

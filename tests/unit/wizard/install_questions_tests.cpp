@@ -32,10 +32,9 @@ InstallTargetFacts folder_with(std::optional<Names> names, bool installation = f
     return facts;
 }
 
-InstallTargetFacts registered(InstallTargetFacts facts, std::string folder, bool same, bool holds) {
-    facts.registered_folder = std::move(folder);
-    facts.registered_is_this_folder = same;
-    facts.registered_holds_installation = holds;
+// Another folder of the list of programs still holds an installation.
+InstallTargetFacts installed_elsewhere(InstallTargetFacts facts) {
+    facts.installation_elsewhere = OTHER;
     return facts;
 }
 
@@ -62,20 +61,14 @@ TEST(InstallQuestionsTest, AskedForWhatTheFolderAndTheListOfProgramsHold) {
         {"a hidden file beside user data", folder_with(Names{"game", "desktop.ini"}), {NON_EMPTY}},
         {"a lone uninstall.exe (any program's)", folder_with(Names{"uninstall.exe"}), {NON_EMPTY}},
         {"a name that only starts like a preserved one", folder_with(Names{"games"}), {NON_EMPTY}},
-        {"registered here", registered(folder_with(Names{}), FOLDER, true, false), {}},
-        {"registered elsewhere, installation there",
-         registered(folder_with(std::nullopt), OTHER, false, true), {SECOND}},
-        {"registered elsewhere, that folder gone or emptied",
-         registered(folder_with(std::nullopt), OTHER, false, false), {}},
-        {"registered with an empty location", registered(folder_with(Names{}), "", false, true), {}},
-        {"registered elsewhere and an earlier installation here too",
-         registered(folder_with(Names{"VelmoraLauncher.exe"}, true), OTHER, false, true), {SECOND}},
-        {"registered elsewhere and someone else's files here",
-         registered(folder_with(Names{"notes.txt"}), OTHER, false, true), {SECOND, NON_EMPTY}},
+        {"installed elsewhere", installed_elsewhere(folder_with(std::nullopt)), {SECOND}},
+        {"installed elsewhere and an earlier installation here too",
+         installed_elsewhere(folder_with(Names{"VelmoraLauncher.exe"}, true)), {SECOND}},
+        {"installed elsewhere and someone else's files here",
+         installed_elsewhere(folder_with(Names{"notes.txt"})), {SECOND, NON_EMPTY}},
         // The Options page refuses these folders with its own text already.
         {"a refused folder with files", refused(folder_with(Names{"Windows", "Users"})), {}},
-        {"a refused folder while registered elsewhere",
-         refused(registered(folder_with(Names{"x"}), OTHER, false, true)), {}},
+        {"a refused folder while installed elsewhere", refused(installed_elsewhere(folder_with(Names{"x"}))), {}},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
@@ -85,7 +78,7 @@ TEST(InstallQuestionsTest, AskedForWhatTheFolderAndTheListOfProgramsHold) {
 
 TEST(InstallQuestionsTest, EachQuestionNamesItsFoldersInRussian) {
     const auto questions =
-        install_questions(registered(folder_with(Names{"notes.txt"}), OTHER, false, true));
+        install_questions(installed_elsewhere(folder_with(Names{"notes.txt"})));
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0].title, "Установить во вторую папку?");
     EXPECT_EQ(questions[0].text,
