@@ -393,36 +393,40 @@ TEST(LogFileE2eTests, PathsThatAreNoLogFileAreRefusedBeforeAnythingIsInstalled) 
     EXPECT_EQ(read_file(plain), "a file, not a folder");
 }
 
-// A link in the log's place would carry the lines into whatever it points at.
+// A link in the log's place, symbolic or a second name of the file (a hard
+// link), would carry the lines into whatever file it names.
 TEST(LogFileE2eTests, ALinkInTheLogsPlaceIsRefusedAndItsTargetKept) {
-    InstallSandbox box;
-    const std::string target = join_path(box.root(), "system.ini");
-    write_file(target, "[keep]\n");
-    const std::string link = join_path(box.root(), "setup.log");
-    if (!test::make_unix_symlink(target, link)) GTEST_SKIP() << "not running under Wine";
-    const std::string folder = join_path(box.root(), "Velmora");
-    const auto r = box.run({"--silent", "--dest", folder, "--log", link});
-    EXPECT_EQ(r.exit_code, 1u);
-    EXPECT_EQ(r.err, error_output("--log: это ссылка, а не файл: " + link));
-    EXPECT_EQ(read_file(target), "[keep]\n");
-    EXPECT_FALSE(exists(folder));
-    // The sandbox's clean-up does not expect a Unix link among its files.
-    EXPECT_TRUE(DeleteFileW(to_wide(link).c_str()));
-}
-
-// A second name of a file (a hard link) would carry the lines into that file.
-TEST(LogFileE2eTests, AHardLinkInTheLogsPlaceIsRefusedAndItsFileKept) {
-    InstallSandbox box;
-    const std::string target = join_path(box.root(), "system.ini");
-    write_file(target, "[keep]\n");
-    const std::string link = join_path(box.root(), "setup.log");
-    ASSERT_TRUE(CreateHardLinkW(to_wide(link).c_str(), to_wide(target).c_str(), nullptr)) << GetLastError();
-    const std::string folder = join_path(box.root(), "Velmora");
-    const auto r = box.run({"--silent", "--dest", folder, "--log", link});
-    EXPECT_EQ(r.exit_code, 1u);
-    EXPECT_EQ(r.err, error_output("--log: это ссылка, а не файл: " + link));
-    EXPECT_EQ(read_file(target), "[keep]\n");
-    EXPECT_FALSE(exists(folder));
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& target, const std::string& link);
+    };
+    const Case cases[] = {
+        {"symbolic", [](const std::string& target, const std::string& link) {
+             return test::make_unix_symlink(target, link);
+         }},
+        {"hard", [](const std::string& target, const std::string& link) {
+             return CreateHardLinkW(to_wide(link).c_str(), to_wide(target).c_str(), nullptr) != FALSE;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallSandbox box;
+        const std::string target = join_path(box.root(), "system.ini");
+        write_file(target, "[keep]\n");
+        const std::string link = join_path(box.root(), "setup.log");
+        if (!c.make(target, link)) {
+            ADD_FAILURE() << "the link could not be made (not running under Wine?)";
+            continue;
+        }
+        const std::string folder = join_path(box.root(), "Velmora");
+        const auto r = box.run({"--silent", "--dest", folder, "--log", link});
+        EXPECT_EQ(r.exit_code, 1u);
+        EXPECT_EQ(r.err, error_output("--log: это ссылка, а не файл: " + link));
+        EXPECT_EQ(read_file(target), "[keep]\n");
+        EXPECT_FALSE(exists(folder));
+        // The sandbox's clean-up does not expect a Unix link among its files.
+        EXPECT_TRUE(DeleteFileW(to_wide(link).c_str()));
+    }
 }
 
 // The wizard started with "--log": its installation (here one that fails at
