@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -81,7 +82,7 @@ TEST(KillLoopE2eTests, AKilledRunNeverLeavesAPartOfAProgramAndThePlainReRunCompl
     const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - started)
                               .count();
-    std::uniform_int_distribution<std::uint32_t> delay_ms(0, static_cast<std::uint32_t>(whole_ms));
+    auto shortest_ms = static_cast<std::uint32_t>(whole_ms);
 
     int kills = 0;
     int runs = 0;
@@ -103,13 +104,20 @@ TEST(KillLoopE2eTests, AKilledRunNeverLeavesAPartOfAProgramAndThePlainReRunCompl
         }
 
         test::ProcessOptions options = box.options();
-        options.timeout_ms = delay_ms(random);
+        options.timeout_ms = std::uniform_int_distribution<std::uint32_t>(0, shortest_ms)(random);
+        const auto run_started = std::chrono::steady_clock::now();
         const auto killed = test::run_process(test::installer_exe(), install_args(folder), options);
         ++runs;
         if (killed.timed_out) {
             ++kills;
         } else {
             ASSERT_EQ(killed.exit_code, 0u) << killed.err;
+            // The machine got faster than the first run: later delays stay
+            // inside the runs as they are now.
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - run_started)
+                                  .count();
+            shortest_ms = std::min(shortest_ms, static_cast<std::uint32_t>(took));
         }
 
         int replaced = 0;
@@ -137,8 +145,8 @@ TEST(KillLoopE2eTests, AKilledRunNeverLeavesAPartOfAProgramAndThePlainReRunCompl
         if (HasFailure()) return;
     }
     std::printf("kill loop: %d runs, %d killed before their end, %zu temporary names left by kills, "
-                "%zu kills between the two programs' renames; run length %lld ms\n",
-                runs, kills, left_temporary, killed_mid_commit, static_cast<long long>(whole_ms));
+                "%zu kills between the two programs' renames; run length %lld ms, shortest %u ms\n",
+                runs, kills, left_temporary, killed_mid_commit, static_cast<long long>(whole_ms), shortest_ms);
     EXPECT_GE(kills, KILLS_WANTED) << "too many runs ended before their kill";
 }
 

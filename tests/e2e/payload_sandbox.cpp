@@ -54,6 +54,19 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
+std::vector<std::string> names_left_in(const std::string& folder) {
+    std::vector<std::string> names;
+    eventually([&] {
+        names.clear();
+        std::error_code error;
+        for (fs::directory_iterator it(path_from_utf8(folder), error), end; !error && it != end; it.increment(error))
+            names.push_back(path_to_utf8(it->path().filename()));
+        return !error || error == std::errc::no_such_file_or_directory;
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 namespace {
 
 void set_string(HKEY key, const char* name, const std::string& value) {

@@ -32,6 +32,12 @@ void make_folders(const std::string& path);
 bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// The names in a folder an uninstaller has just left, sorted, once it can be
+// listed: the uninstaller's removal copy opens the folder to remove it when
+// it is empty, and a listing at that moment fails with a sharing violation.
+// None when the folder is gone or stays unreadable.
+std::vector<std::string> names_left_in(const std::string& folder);
+
 // The uninstall entry as the installer writes it for the folder.
 void write_uninstall_entry(HKEY root, const std::string& folder);
 std::optional<std::string> read_entry_string(HKEY root, const std::string& value);

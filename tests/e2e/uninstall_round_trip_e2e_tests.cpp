@@ -114,7 +114,7 @@ TEST_F(UninstallRoundTripE2eTests, PerUserInstallationGoesAndOnlyUserDataStays) 
     EXPECT_EQ(r.err, "");
     expect_nothing_of_the_product_left(folder, HKEY_CURRENT_USER);
     for (const auto& [file, content] : user_data) EXPECT_EQ(read_text_file(join_path(folder, file)), content) << file;
-    EXPECT_EQ(folder_names(folder),
+    EXPECT_EQ(names_left_in(folder),
               (std::vector<std::string>{"LOGS", "backup", "downloads", "game", "screenshots", "version.txt"}));
 }
 

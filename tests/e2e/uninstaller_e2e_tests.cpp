@@ -75,7 +75,7 @@ TEST_F(UninstallerE2eTests, KeepsUserDataInEveryPreservedNameAndTheFolderForIt) 
     expect_installation_removed(HKEY_CURRENT_USER);
     for (const auto& [file, content] : user_data) EXPECT_EQ(read_text_file(join_path(folder, file)), content) << file;
     // The folder stays, holding the user data and nothing else.
-    EXPECT_EQ(folder_names(folder),
+    EXPECT_EQ(names_left_in(folder),
               (std::vector<std::string>{"Backup", "DOWNLOADS", "Logs", "Version.TXT", "game", "screenshots"}));
 }
 
@@ -95,7 +95,7 @@ TEST_F(UninstallerE2eTests, LeavesWhatItDidNotInstall) {
     EXPECT_TRUE(eventually([&] { return !path_exists(uninstaller); }));
     EXPECT_FALSE(path_exists(launcher));
     EXPECT_FALSE(entry_exists(HKEY_CURRENT_USER));
-    EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"mods", "заметки.txt"}));
+    EXPECT_EQ(names_left_in(folder), (std::vector<std::string>{"mods", "заметки.txt"}));
     EXPECT_EQ(folder_names(sandbox.start_menu_folder()), (std::vector<std::string>{"Вельмора Лаунчер.lnk", "Сайт.url"}));
     EXPECT_TRUE(path_exists(sandbox.desktop_shortcut()));
 }
