@@ -6,6 +6,7 @@
 #include "engine/registered_installation.h"
 #include "run_log.h"
 #include "std_output.h"
+#include "system/console_interrupt.h"
 
 namespace tamrik {
 namespace {
@@ -47,8 +48,12 @@ int run_console_installation(const InstallOptions& given, bool quiet) {
     if (const auto earlier = quiet ? std::nullopt : installation_elsewhere(options.system, target))
         write_stdout("  • уже установлено в другую папку: " + *earlier +
                      " (она остаётся и удаляется своим uninstall.exe)\n");
-    const auto installed =
-        run_install(options, [quiet](InstallEvent event) { print_event(quiet, event); });
+    const auto installed = [&] {
+        const InterruptDeferral deferral;
+        auto outcome = run_install(options, [quiet](InstallEvent event) { print_event(quiet, event); });
+        if (deferral.interrupted()) log_info("Ctrl+C during the installation: it was carried to its end first");
+        return outcome;
+    }();
     if (!installed) {
         log_error("installation failed: " + error_text(installed.error()));
         // Scripts running quietly still need to know why.

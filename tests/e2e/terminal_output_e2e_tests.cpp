@@ -5,7 +5,11 @@
 // always.
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <chrono>
 #include <thread>
@@ -27,18 +31,22 @@ std::string error_output(const std::string& message) {
 struct Screen {
     std::uint32_t exit_code = 0xFFFFFFFF;
     std::string text;  // the console's rows up to the cursor
+    bool hung = false;  // the console's host did not end in its time
 };
 
 // Runs the installer in a console of its own, without redirected handles.
 // `detached`: started without a console, as Windows starts a GUI program from
-// a terminal; otherwise inside it, as Wine does.
+// a terminal; otherwise inside it, as Wine does. `interrupt`: Ctrl+C is
+// pressed in the console once the installation has begun.
 std::optional<Screen> run_in_console(const std::vector<std::string>& args, bool detached,
-                                     test::ProcessOptions options = {}) {
+                                     test::ProcessOptions options = {}, bool interrupt = false) {
     const std::string result_file = test::bin_dir() + "console-screen-" + std::to_string(GetCurrentProcessId()) + ".txt";
-    std::vector<std::string> host_args = {result_file, detached ? "detached" : "shared", test::installer_exe()};
+    const std::string mode = std::string(detached ? "detached" : "shared") + (interrupt ? "+interrupt" : "");
+    std::vector<std::string> host_args = {result_file, mode, test::installer_exe()};
     host_args.insert(host_args.end(), args.begin(), args.end());
     const auto host = test::run_process(test::bin_dir() + "console_host.exe", host_args, options);
     if (host.exit_code == 2) return std::nullopt;
+    if (host.timed_out) return Screen{.hung = true};
     EXPECT_EQ(host.exit_code, 0u) << host.err;
     const auto content = read_file(result_file);
     DeleteFileW(to_wide(result_file).c_str());
@@ -97,6 +105,61 @@ TEST_F(TerminalOutputE2eTests, ProgressAndResultShowInTheTerminal) {
     EXPECT_EQ(failed->exit_code, 2u);
     EXPECT_EQ(failed->text,
               "\n✗ установка не удалась: target exists and is not empty: " + folder + " (use --overwrite)\n");
+}
+
+// Ends the installers still running (none runs beside this test).
+void end_running_installers() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, L"tamrik-installer.exe") != 0) continue;
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+    }
+    CloseHandle(snapshot);
+}
+
+// Ctrl+C in the terminal while the installation runs: the installation is
+// carried to its end, never cut between two steps. Wine now and then hangs
+// the program it delivers the event to, with or without a handler (seen in
+// about one run of six); such a run is ended and tried again in a new folder.
+TEST_F(TerminalOutputE2eTests, CtrlCDuringTheInstallationDoesNotCutItInTheMiddle) {
+    InstallSandbox box;
+    auto options = box.options();
+    options.env["TAMRIK_LOG"] = std::nullopt;
+    options.timeout_ms = 20000;
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        const std::string folder = join_path(box.root(), "Вельмора " + std::to_string(attempt));
+        const std::string log = folder + ".log";
+        const auto screen = run_in_console({"--desktop", "--dest", folder, "--log", log}, true, options, true);
+        ASSERT_TRUE(screen.has_value()) << "no console could be made";
+        if (screen->hung) {
+            std::printf("Wine hung the installer while delivering Ctrl+C (attempt %d); trying again\n", attempt);
+            end_running_installers();
+            clean_registry();
+            continue;
+        }
+        EXPECT_EQ(screen->exit_code, 0u);
+        EXPECT_TRUE(screen->text.ends_with("✓ установлено в: " + folder + "\n")) << screen->text;
+        const auto logged = read_file(log);
+        ASSERT_TRUE(logged.has_value());
+        EXPECT_NE(logged->find("Ctrl+C during the installation: it was carried to its end first"), std::string::npos)
+            << "the Ctrl+C did not come while installing:\n" << *logged;
+        // Compared whole, not printed: the program's bytes.
+        EXPECT_TRUE(read_file(join_path(folder, "VelmoraLauncher.exe")) == payload_entries().at("VelmoraLauncher.exe"))
+            << "the launcher is missing or cut";
+        EXPECT_TRUE(exists(join_path(box.desktop_folder(), "Вельмора.lnk")));
+        EXPECT_TRUE(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY) == expected_uninstall_entry(folder))
+            << "the uninstall entry is missing or not this folder's";
+        return;
+    }
+    FAIL() << "every attempt hung";
 }
 
 // Started from a shortcut or Explorer: no standard handles, no console to

@@ -1,0 +1,27 @@
+#pragma once
+// Ctrl+C and Ctrl+Break in the terminal an installation runs in. Ending the
+// process there would cut the installation between two of its steps: the
+// next run repairs that, but a person who stops there keeps half of one.
+#include <atomic>
+
+namespace tamrik {
+
+// While it lives, Ctrl+C and Ctrl+Break do not end the process; the
+// installation goes on to its end (or takes itself back when it fails).
+// Closing the terminal, logging off and shutting down still end it. One at
+// a time.
+class InterruptDeferral {
+public:
+    InterruptDeferral();
+    ~InterruptDeferral();
+    InterruptDeferral(const InterruptDeferral&) = delete;
+    InterruptDeferral& operator=(const InterruptDeferral&) = delete;
+
+    // Whether a Ctrl+C or Ctrl+Break came meanwhile.
+    bool interrupted() const;
+
+private:
+    bool installed_ = false;
+};
+
+}  // namespace tamrik
