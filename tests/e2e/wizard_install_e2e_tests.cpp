@@ -252,7 +252,9 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
 
     std::optional<LauncherProcess> launcher;
     {
-        WizardProcess wizard(test::installer_exe(), {"--log", log}, box.options());
+        auto options = box.options();
+        options.env["TAMRIK_LOG"] = "debug";  // the font atlas's builds go into the log too
+        WizardProcess wizard(test::installer_exe(), {"--log", log}, options);
         const auto driven = run_driver("questions");
         EXPECT_EQ(driven.exit_code, 0) << driven.output;
         launcher = launcher_from(second, std::chrono::seconds(20));
@@ -289,6 +291,20 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
     const std::string second_folder = "Установить во вторую папку?", non_empty = "Установить в непустую папку?";
     EXPECT_EQ(answers, (std::vector<std::string>{second_folder + " Нет", second_folder + " Нет", second_folder + " Да",
                                                  non_empty + " Нет", second_folder + " Да", non_empty + " Да"}));
+
+    // The status line's letters go into the font atlas with the Installing
+    // page's first frame (which may come after the worker's first step): at
+    // most that one build while the installation runs, not one per step.
+    std::istringstream again(read_file(log).value_or(""));
+    int phase = 0;  // 0 before the installation, 1 during it, 2 after
+    std::vector<std::string> builds_during;
+    for (std::string line; std::getline(again, line);) {
+        if (line.find("step: verifying the payload") != std::string::npos) phase = 1;
+        if (phase == 1 && line.find("font atlas:") != std::string::npos) builds_during.push_back(line);
+        if (line.find("step: done") != std::string::npos) phase = 2;
+    }
+    EXPECT_EQ(phase, 2) << "the installation's steps are not in the log";
+    EXPECT_LE(builds_during.size(), 1u) << ::testing::PrintToString(builds_during);
 }
 
 // Without a remembered folder the wizard starts with the folder of the

@@ -30,15 +30,29 @@ void show_progress_bar(float fraction) {
     painter->AddRectFilledMultiColor(bar.Min, fill_max, left, right, right, left);
 }
 
+constexpr float STATUS_TEXT_SIZE = 12;
+
+// Every text the status line can show: noted on the page's first frame, the
+// glyphs go into the font atlas at once, instead of one rebuild of the whole
+// atlas for each step whose text brings a new letter while the work runs.
+void note_status_texts() {
+    for (const InstallEvent& event : {InstallEvent::verifying(), InstallEvent::extracting(0, 0),
+                                      InstallEvent::registering(), InstallEvent::shortcuts(),
+                                      InstallEvent::finished()})
+        ui::note_text(status_text_for(event), STATUS_TEXT_SIZE);
+    ui::note_text("0123456789", STATUS_TEXT_SIZE);
+}
+
 }  // namespace
 
 void show_installing_page(const WizardApp& app) {
+    note_status_texts();
     ui::gap(60);
     page::centered_label(INSTALLING_HEADING, 20, ui::col(COLOR_TEXT));
     ui::gap(20);
     show_progress_bar(progress_fraction(app.progress_done, app.progress_total));
     ui::gap(12);
-    page::centered_label(app.status_text, 12, ui::col(COLOR_MUTED));
+    page::centered_label(app.status_text, STATUS_TEXT_SIZE, ui::col(COLOR_MUTED));
 }
 
 }  // namespace tamrik
