@@ -260,8 +260,8 @@ void clean_registry() {
 namespace {
 
 void remove_default_folder() {
+    test::remove_tree(PER_USER_DEFAULT);
     std::error_code error;
-    fs::remove_all(path_from_utf8(PER_USER_DEFAULT), error);
     fs::remove(path_from_utf8("C:\\Games"), error);  // only when empty
 }
 
@@ -286,8 +286,7 @@ InstallSandbox::InstallSandbox() {
 InstallSandbox::~InstallSandbox() {
     clean_registry();
     remove_default_folder();
-    std::error_code error;
-    fs::remove_all(path_from_utf8(root_), error);
+    test::remove_tree(root_);
 }
 
 std::string InstallSandbox::appdata() const { return join_path(root_, "AppData\\Roaming"); }

@@ -50,9 +50,9 @@ std::string earlier_bytes(const std::string& name, int run) {
 
 // No installation at all: no folder, no entry, no shortcuts.
 void remove_installation(const InstallSandbox& box, const std::string& folder) {
+    test::remove_tree(folder);
+    test::remove_tree(box.start_menu_folder());
     std::error_code error;
-    std::filesystem::remove_all(path_from_utf8(folder), error);
-    std::filesystem::remove_all(path_from_utf8(box.start_menu_folder()), error);
     std::filesystem::remove(path_from_utf8(join_path(box.desktop_folder(), "Вельмора.lnk")), error);
     clean_registry();
 }

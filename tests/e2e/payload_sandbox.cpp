@@ -250,8 +250,7 @@ UninstallSandbox::UninstallSandbox() {
 UninstallSandbox::~UninstallSandbox() {
     delete_entry(HKEY_CURRENT_USER);
     delete_entry(HKEY_LOCAL_MACHINE);
-    std::error_code error;
-    fs::remove_all(path_from_utf8(root_), error);
+    remove_tree(root_);
 }
 
 std::string UninstallSandbox::appdata() const { return join_path(root_, "AppData\\Roaming"); }

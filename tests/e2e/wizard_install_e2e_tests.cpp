@@ -170,8 +170,7 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
 
     // The next run starts with the remembered folder in the field: installing
     // without touching it puts the product there again.
-    std::error_code error;
-    std::filesystem::remove_all(path_from_utf8(folder), error);
+    test::remove_tree(folder);
     ASSERT_FALSE(exists(folder));
     std::optional<LauncherProcess> unexpected;
     {

@@ -35,7 +35,31 @@ void read_tree_into(const std::string& root, const std::string& prefix, char sep
     FindClose(find);
 }
 
+void remove_entry(const std::wstring& path, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (folder && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = data.cFileName;
+                if (name != L"." && name != L"..") remove_entry(path + L"\\" + name, data.dwFileAttributes);
+            } while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+    }
+    if (folder) RemoveDirectoryW(path.c_str());
+    else DeleteFileW(path.c_str());
+}
+
 }  // namespace
+
+void remove_tree(const std::string& root) {
+    const std::wstring path = to_wide(root);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) remove_entry(path, attributes);
+}
 
 std::string read_text(const std::string& path) {
     std::ifstream in(path_from_utf8(path), std::ios::binary);

@@ -23,6 +23,12 @@ std::optional<Tree> read_tree_if_exists(const std::string& root, char separator 
 // The same, an empty tree when root does not exist.
 Tree read_tree(const std::string& root, char separator = '\\');
 
+// Removes the folder (or file) with everything below it, as far as it can:
+// links are removed as links, never entered, and an entry that cannot be
+// removed (another process still holds it) is left at once, never retried,
+// so a test's clean-up cannot hang on it. Nothing when the path is missing.
+void remove_tree(const std::string& root);
+
 // The names directly in a folder, sorted; none when it cannot be read.
 std::vector<std::string> folder_names(const std::string& folder);
 

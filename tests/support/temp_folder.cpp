@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "folder_tree.h"
 #include "std_path.h"
 #include "text.h"
 #include "unix_side.h"
@@ -19,14 +20,12 @@ TempFolder::TempFolder() {
     path_ = join_path(to_utf8(std::wstring(temp, n)),
                       "tamrik-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                           std::to_string(counter++));
-    std::error_code ignored;
-    std::filesystem::remove_all(path_from_utf8(path_), ignored);
+    remove_tree(path_);
     std::filesystem::create_directories(path_from_utf8(path_));
 }
 
 TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_from_utf8(path_), ignored);
+    remove_tree(path_);
     // Wine cannot remove a link to a folder that a test made on the Linux side.
     if (GetFileAttributesW(to_wide(path_).c_str()) != INVALID_FILE_ATTRIBUTES) {
         if (const auto unix = unix_path(path_)) run_unix_program("/bin/rm", {"-rf", *unix});
