@@ -120,13 +120,17 @@ std::vector<LauncherProcess> running_launchers() {
 std::optional<LauncherProcess> launcher_from(const std::string& folder, std::chrono::seconds wait) {
     const std::wstring image = to_wide(join_path(folder, "VelmoraLauncher.exe"));
     const auto give_up = std::chrono::steady_clock::now() + wait;
+    std::optional<LauncherProcess> seen;
     do {
         for (const auto& launcher : running_launchers()) {
-            if (_wcsicmp(launcher.image.c_str(), image.c_str()) == 0) return launcher;
+            if (_wcsicmp(launcher.image.c_str(), image.c_str()) != 0) continue;
+            // A process just made may not have its parameters in place yet.
+            if (!launcher.command_line.empty()) return launcher;
+            seen = launcher;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < give_up);
-    return std::nullopt;
+    return seen;
 }
 
 // Ends a launcher this test made the wizard start.
