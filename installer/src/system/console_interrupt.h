@@ -2,8 +2,6 @@
 // Ctrl+C and Ctrl+Break in the terminal an installation runs in. Ending the
 // process there would cut the installation between two of its steps: the
 // next run repairs that, but a person who stops there keeps half of one.
-#include <atomic>
-
 namespace tamrik {
 
 // While it lives, Ctrl+C and Ctrl+Break do not end the process; the

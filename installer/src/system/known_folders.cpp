@@ -20,11 +20,6 @@ std::string known_folder(REFKNOWNFOLDERID id) {
     return result;
 }
 
-std::string parent_of(const std::string& path) {
-    if (path.empty()) return {};
-    return parent_path(path);
-}
-
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return same_text_ignoring_case(to_wide(a), to_wide(b));
 }
@@ -43,7 +38,7 @@ ProtectedFolders protected_folders() {
           &FOLDERID_PublicDesktop, &FOLDERID_UserProfiles, &FOLDERID_Public})
         folders.exact.push_back(known_folder(*id));
     // The profile's AppData itself holds Roaming and Local.
-    folders.exact.push_back(parent_of(known_folder(FOLDERID_RoamingAppData)));
+    folders.exact.push_back(parent_path(known_folder(FOLDERID_RoamingAppData)));
     return folders;
 }
 
