@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@
 namespace {
 
 using namespace tamrik;
+
+// The benchmark's own scratch folder, with nothing but what it extracted.
+void remove_tree(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(to_wide(folder)), ignored);
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -48,12 +55,15 @@ double extract_once(std::span<const std::byte> bytes, const std::string& folder)
         std::fprintf(stderr, "open: %s\n", error_text(InstallError{archive.error()}).c_str());
         return -1;
     }
-    if (auto prepared = prepare_target_dir(folder, false); !prepared) {
-        std::fprintf(stderr, "prepare: %s\n", error_text(prepared.error()).c_str());
+    auto opened = open_target_dir(folder, false);
+    if (!opened) {
+        std::fprintf(stderr, "prepare: %s\n", error_text(opened.error()).c_str());
         return -1;
     }
     ExtractionJournal journal;
-    if (auto done = extract_archive(*archive, folder, [](InstallEvent) {}, journal); !done) {
+    auto done = extract_archive(*archive, opened->folder, [](InstallEvent) {}, journal);
+    if (done) done = commit_extracted_files(opened->folder, journal);
+    if (!done) {
         std::fprintf(stderr, "extract: %s\n", error_text(done.error()).c_str());
         return -1;
     }

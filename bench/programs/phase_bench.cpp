@@ -78,23 +78,23 @@ int wmain(int argc, wchar_t** argv) {
     if (auto verified = verify_payload(); !verified) return fail("verify", InstallError{verified.error()});
     marks[1] = Mark{};
 
-    const TargetState before = inspect_target(target);
     ExtractionJournal journal;
-    if (auto prepared = prepare_target_dir(target, false, &journal.created_folders); !prepared)
-        return fail("prepare", prepared.error());
+    auto opened = open_target_dir(target, false);
+    if (!opened) return fail("prepare", opened.error());
+    InstallFolder& folder = opened->folder;
+    const TargetState& before = opened->before;
     auto archive = open_payload_archive();
     if (!archive) return fail("open", InstallError{archive.error()});
-    const std::vector<RecordedEntry> payload = payload_entries(*archive);
-    auto extracted = extract_archive(*archive, target, ignore, journal);
-    if (extracted) extracted = commit_extracted_files(journal);
+    auto extracted = extract_archive(*archive, folder, ignore, journal);
+    if (extracted) extracted = commit_extracted_files(folder, journal);
     if (!extracted) {
-        rollback_extraction(target, before, payload, journal);
+        rollback_extraction(folder, before, journal);
         return fail("extract", extracted.error());
     }
     marks[2] = Mark{};
 
-    create_data_folders(target, journal);
-    if (auto recorded = write_install_record(target, record_after_install(target, before, journal)); !recorded)
+    create_data_folders(folder, journal);
+    if (auto recorded = write_install_record(folder, record_after_install(folder, before, journal)); !recorded)
         return fail("record", InstallError{recorded.error()});
     marks[3] = Mark{};
 

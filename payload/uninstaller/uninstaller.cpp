@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "elevation.h"
@@ -17,6 +18,7 @@
 #include "system/com.h"
 #include "system/environment.h"
 #include "system/file_removal.h"
+#include "system/install_folder.h"
 #include "system/install_lock.h"
 #include "system/known_folders.h"
 #include "system/process_path.h"
@@ -81,19 +83,20 @@ void remove_shortcuts(const std::string& folder) {
             join_path(join_path(*profile, tamrik::DESKTOP_FOLDER_NAME), tamrik::DESKTOP_SHORTCUT_NAME), folder);
 }
 
+// The uninstaller's own file, known by its identity: the path it was
+// started by may be a short (8.3) name or another name of the same file.
+struct OwnFile {
+    std::optional<tamrik::FileIdentity> identity;
+    bool is(const tamrik::InstallFolder& folder, std::string_view relative) const {
+        return identity && folder.identity_of(relative) == identity;
+    }
+};
+
 // True when the folder holds anything besides the uninstaller itself.
-bool holds_more_than(const std::string& folder, const std::string& own_exe) {
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(to_wide(join_path(folder, "*")).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool more = false;
-    do {
-        const std::wstring_view name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (!same_path(join_path(folder, tamrik::to_utf8(name)), own_exe)) more = true;
-    } while (!more && FindNextFileW(search, &found));
-    FindClose(search);
-    return more;
+bool holds_more_than(const tamrik::InstallFolder& folder, const OwnFile& own) {
+    const auto names = folder.entry_names();
+    if (!names) return false;
+    return std::ranges::any_of(*names, [&](const std::string& name) { return !own.is(folder, name); });
 }
 
 std::vector<tamrik::RecordedEntry> folders_of(const std::vector<tamrik::RecordedEntry>& entries) {
@@ -106,13 +109,12 @@ std::vector<tamrik::RecordedEntry> folders_of(const std::vector<tamrik::Recorded
 // Removes the installed files (never this program itself, which goes last,
 // nor the folders, which go after the shortcuts and the entry). The text of
 // the first file that stays, when one does.
-std::optional<std::string> remove_installed_files(const std::string& folder, const std::string& own_exe,
+std::optional<std::string> remove_installed_files(tamrik::InstallFolder& folder, const OwnFile& own,
                                                   const std::optional<tamrik::InstallRecord>& record) {
     std::vector<tamrik::RecordedEntry> files;
     if (record) {
         for (const auto& entry : record->entries)
-            if (entry.kind == tamrik::RecordedKind::File && !same_path(join_path(folder, entry.path), own_exe))
-                files.push_back(entry);
+            if (entry.kind == tamrik::RecordedKind::File && !own.is(folder, entry.path)) files.push_back(entry);
     } else {
         files.push_back({tamrik::RecordedKind::File, std::string(tamrik::LAUNCHER_EXE_NAME)});
     }
@@ -136,9 +138,12 @@ int elevate(const std::vector<std::string>& args, bool elevated_copy, const Repo
 
 int run_uninstall(const UninstallRequest& request, const std::vector<std::string>& args) {
     const Reporter report(!request.silent);
-    const auto own_exe = tamrik::own_exe_path();
-    if (!own_exe) return report.fail(EXIT_FAILED, "failed to resolve current exe path");
-    const std::string folder = parent_folder(*own_exe);
+    const auto started_as = tamrik::own_exe_path();
+    if (!started_as) return report.fail(EXIT_FAILED, "failed to resolve current exe path");
+    // Started by a short (8.3) name, the folder is still the one Windows lists.
+    const std::string own_exe = tamrik::long_path_form(*started_as);
+    const OwnFile own{tamrik::file_identity(own_exe)};
+    const std::string folder = parent_folder(own_exe);
     // A drive root or a folder of the system or the profile is no install
     // folder, whatever an uninstall entry says: nothing there is removed.
     if (tamrik::is_refused_install_folder(folder))
@@ -179,8 +184,16 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
 
     // What the installation wrote is listed in its record; without one (an
     // installation of an earlier version) only the launcher is known to be ours.
-    const auto record = tamrik::read_install_record(folder);
-    if (const auto failed = remove_installed_files(folder, *own_exe, record))
+    // Held to the end: every removal below goes through this handle, so the
+    // folder swapped for a link meanwhile removes nothing elsewhere.
+    auto opened = tamrik::InstallFolder::open(folder);
+    if (!opened)
+        return report.fail(EXIT_FAILED, "папка " + folder + " не открывается: " + tamrik::os_error_text(opened.error()) +
+                                            "; ничего не удалено");
+    std::optional<tamrik::InstallFolder> held(std::move(*opened));
+    tamrik::InstallFolder& install_folder = *held;
+    const auto record = tamrik::read_install_record(install_folder);
+    if (const auto failed = remove_installed_files(install_folder, own, record))
         return report.fail(EXIT_FAILED, *failed);
 
     remove_shortcuts(folder);
@@ -198,20 +211,22 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
     // folders among them, go when empty: they are user data once they hold
     // anything.
     if (record) {
-        tamrik::remove_recorded_entries(folder, folders_of(record->entries), tamrik::UserData::EmptyFoldersGo);
-        tamrik::remove_file(join_path(folder, tamrik::INSTALL_RECORD_NAME));
+        tamrik::remove_recorded_entries(install_folder, folders_of(record->entries), tamrik::UserData::EmptyFoldersGo);
+        (void)install_folder.remove_file(tamrik::INSTALL_RECORD_NAME);
     } else {
-        for (const std::string_view name : tamrik::DATA_FOLDER_NAMES)
-            remove_folder_if_empty(join_path(folder, name));
+        for (const std::string_view name : tamrik::DATA_FOLDER_NAMES) install_folder.remove_empty_folder(name);
     }
-    const bool folder_stays = holds_more_than(folder, *own_exe);
+    const bool folder_stays = holds_more_than(install_folder, own);
 
     report.tell(std::string(tamrik::PRODUCT_NAME) + " удалён." +
                 (folder_stays ? "\n\nВаши данные остались в папке\n" + folder : std::string()));
 
     // Handed over last, so the copy waits only for this process to exit.
-    if (const auto handed_over = hand_over_self_removal(*own_exe); !handed_over) {
-        if (!delete_at_restart(*own_exe)) report.warn("не удалось удалить " + *own_exe + ": " + handed_over.error());
+    // The removal copy takes the folder once this process, and its hold on
+    // the folder, are gone.
+    held.reset();
+    if (const auto handed_over = hand_over_self_removal(own_exe); !handed_over) {
+        if (!delete_at_restart(own_exe)) report.warn("не удалось удалить " + own_exe + ": " + handed_over.error());
     }
     return EXIT_DONE;
 }

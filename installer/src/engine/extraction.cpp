@@ -10,6 +10,7 @@
 #include "product.h"
 #include "run_log.h"
 #include "system/file_replacement.h"
+#include "system/install_folder.h"
 #include "system/restart_manager.h"
 #include "system/file_system.h"
 #include "text.h"
@@ -17,117 +18,145 @@
 namespace tamrik {
 namespace {
 
-std::optional<std::string> parent_of(const std::string& path) {
-    std::string parent = parent_path(path);
-    if (parent.empty()) return std::nullopt;
-    return parent;
-}
-
 Result<void, InstallError> io_error(OsError error) {
     return std::unexpected(InstallError{std::move(error)});
 }
 
-// The part of `full` below `dest`, in recorded form; nothing for dest itself
-// or a path not built from it.
-std::optional<std::string> relative_below(const std::string& dest, const std::string& full) {
-    const std::string prefix = join_path(dest, "");
-    if (full.size() <= prefix.size() || full.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    return recordable_path(std::string_view(full).substr(prefix.size()));
+std::string suffixed(std::string_view relative, std::string_view suffix) {
+    return std::string(relative) + std::string(suffix);
 }
 
-void journal_folders(ExtractionJournal& journal, const std::string& dest, std::size_t first_new) {
+void journal_folders(ExtractionJournal& journal, std::size_t first_new) {
     for (std::size_t i = first_new; i < journal.created_folders.size(); ++i)
-        if (const auto relative = relative_below(dest, journal.created_folders[i]))
+        if (const auto relative = recordable_path(journal.created_folders[i]))
             journal.written.push_back({RecordedKind::Folder, *relative});
 }
 
-Result<void, InstallError> create_journaled_folders(const std::string& dest, const std::string& path,
+Result<void, InstallError> create_journaled_folders(InstallFolder& folder, std::string_view relative,
                                                     ExtractionJournal& journal) {
     const std::size_t first_new = journal.created_folders.size();
-    auto made = create_folders(path, &journal.created_folders);
-    journal_folders(journal, dest, first_new);
+    auto made = folder.create_folders(relative, &journal.created_folders);
+    journal_folders(journal, first_new);
     if (!made) return io_error(made.error());
     return {};
 }
 
-Result<void, InstallError> write_file_entry(ZipEntryStream& stream, const std::string& dest,
-                                            const std::string& relative,
-                                            std::span<std::byte> buffer,
+StagedFile* staged_under(ExtractionJournal& journal, std::string_view staged_name) {
+    for (StagedFile& file : journal.staged)
+        if (equal_ignoring_ascii_case(file.staged_name, staged_name)) return &file;
+    return nullptr;
+}
+
+Result<void, InstallError> write_file_entry(ZipEntryStream& stream, InstallFolder& folder,
+                                            const std::string& relative, std::span<std::byte> buffer,
                                             ExtractionJournal& journal) {
-    const std::string out = join_path(dest, relative);
-    if (const auto parent = parent_of(out)) {
-        if (auto made = create_journaled_folders(dest, *parent, journal); !made) return made;
+    if (const std::string parent = parent_path(relative); !parent.empty()) {
+        if (auto made = create_journaled_folders(folder, parent, journal); !made) return made;
     }
     // Written beside its final name; the earlier file stays whole until the
     // complete set is renamed into place.
-    StagedFile staged{out, out + std::string(STAGED_SUFFIX), out + std::string(BACKUP_SUFFIX)};
-    if (reaches_through_link(dest, relative + std::string(STAGED_SUFFIX)) ||
-        reaches_through_link(dest, relative + std::string(BACKUP_SUFFIX)))
-        return io_error(OsError::described("not written through a link: " + staged.staged_path));
-    auto file = OutputFile::create(staged.staged_path);
-    if (!file) return io_error(file.error());
-    // A second entry of the same name (in any letter case) rewrites the
-    // first one's temporary file, which the journal already holds.
-    log_debug("written under a temporary name: " + staged.staged_path);
-    if (!file->existed()) journal.staged.push_back(staged);
+    const std::string staged_name = suffixed(relative, STAGED_SUFFIX);
+    OutputFile* file = nullptr;
+    if (StagedFile* earlier = staged_under(journal, staged_name)) {
+        // A second entry of the same name (in any letter case) rewrites the
+        // first one's temporary file, which this run holds.
+        if (auto emptied = earlier->file->truncate(); !emptied) return io_error(emptied.error());
+        file = &*earlier->file;
+    } else {
+        auto created = folder.create_new_file(staged_name);
+        if (!created) return io_error(created.error());
+        journal.staged.push_back(
+            {relative, staged_name, suffixed(relative, BACKUP_SUFFIX), std::move(*created)});
+        file = &*journal.staged.back().file;
+    }
+    log_debug("written under a temporary name: " + folder.full_path(staged_name));
     if (const auto recorded = recordable_path(relative))
         journal.written.push_back({RecordedKind::File, *recorded});
     for (;;) {
         const auto got = stream.read(buffer);
         if (!got) return io_error(got.error());
         if (*got == 0) return {};
-        if (auto written = file->write_all(buffer.first(*got)); !written)
-            return io_error(written.error());
+        if (auto written = file->write_all(buffer.first(*got)); !written) return io_error(written.error());
     }
 }
 
 // Every entry passes the test; a folder that cannot be listed counts as empty.
 template <class Test>
-bool holds_only(const std::string& path, Test test) {
-    if (folder_has_entries(path) != true) return true;
-    const auto names = folder_entry_names(path);
-    return names && std::ranges::all_of(*names, test);
+bool holds_only(const std::optional<std::vector<std::string>>& names, Test test) {
+    return !names || std::ranges::all_of(*names, test);
 }
 
 // Empty, or holding only what an uninstall leaves (the launcher's user data)
 // and this run's own log.
-bool holds_only_user_data(const std::string& path) {
-    return holds_only(path, [&](const std::string& name) {
-        return is_preserved_name(name) || leads_only_to_own_log(path, name);
+bool holds_only_user_data(const InstallFolder& folder) {
+    return holds_only(folder.entry_names(), [&](const std::string& name) {
+        return is_preserved_name(name) || leads_only_to_own_log(folder.path(), name);
     });
 }
 
+bool is_file(const InstallFolder& folder, std::string_view relative) {
+    return folder.kind_of(relative) == EntryKind::File;
+}
+
+bool is_folder_below(const InstallFolder& folder, std::string_view relative) {
+    return folder.kind_of(relative) == EntryKind::Folder;
+}
+
+// A kept earlier file (BACKUP_SUFFIX) goes back under its final name when
+// that is missing, and goes otherwise; a temporary file goes.
+Result<void, OsError> clear_leftovers(InstallFolder& folder, const std::string& relative) {
+    if (auto removed = folder.remove_file(suffixed(relative, STAGED_SUFFIX)); !removed) return removed;
+    const std::string backup = suffixed(relative, BACKUP_SUFFIX);
+    if (folder.kind_of(backup) == EntryKind::Missing) return {};
+    if (folder.kind_of(relative) == EntryKind::Missing && is_file(folder, backup)) {
+        if (auto restored = folder.rename(backup, relative); !restored) return restored;
+        log_info("earlier file put back: " + folder.full_path(relative));
+        return {};
+    }
+    return folder.remove_file(backup);
+}
 
 }  // namespace
 
+TargetState inspect_target(const InstallFolder& folder) {
+    TargetState state;
+    state.existed_before = true;
+    state.empty_before = holds_only(folder.entry_names(), [&](const std::string& name) {
+        return leads_only_to_own_log(folder.path(), name);
+    });
+    state.record = read_install_record(folder);
+    // An installation of an earlier version has the launcher and no record;
+    // an uninstall.exe alone may be any program's.
+    state.unrecorded_installation = !state.record && is_file(folder, LAUNCHER_EXE_NAME);
+    return state;
+}
+
 TargetState inspect_target(const std::string& path) {
+    if (auto folder = InstallFolder::open(path)) return inspect_target(*folder);
     TargetState state;
     state.existed_before = attributes_following_links(path).has_value();
     state.empty_before = dir_is_empty(path);
-    if (state.existed_before) {
-        state.record = read_install_record(path);
-        // An installation of an earlier version has the launcher and no
-        // record; an uninstall.exe alone may be any program's.
-        state.unrecorded_installation =
-            !state.record && is_plain_file(join_path(path, LAUNCHER_EXE_NAME));
-    }
     return state;
 }
 
 bool dir_is_empty(const std::string& path) {
-    return holds_only(path, [&](const std::string& name) { return leads_only_to_own_log(path, name); });
+    if (folder_has_entries(path) != true) return true;
+    return holds_only(folder_entry_names(path),
+                      [&](const std::string& name) { return leads_only_to_own_log(path, name); });
 }
 
-Result<void, InstallError> prepare_target_dir(const std::string& path, bool overwrite,
-                                              std::vector<std::string>* created) {
-    if (attributes_following_links(path) && !overwrite && !holds_only_user_data(path))
+Result<OpenedTarget, InstallError> open_target_dir(const std::string& path, bool overwrite) {
+    // Parents made on the way stay after a failure: they may be shared with
+    // other programs. Only a folder this run made itself is taken back.
+    std::vector<std::string> made;
+    if (auto created = create_folders(path, &made); !created) return std::unexpected(InstallError{created.error()});
+    auto folder = InstallFolder::open(path);
+    if (!folder) return std::unexpected(InstallError{folder.error()});
+    TargetState before = inspect_target(*folder);
+    before.existed_before = made.empty();
+    if (before.existed_before && !overwrite && !holds_only_user_data(*folder))
         return std::unexpected(InstallError{TargetNotEmptyError{path}});
-    // Only the folder itself goes into the journal: parents made on the way
-    // stay after a failure, they may be shared with other programs.
-    std::vector<std::string> made_here;
-    if (auto made = create_folders(path, &made_here); !made) return io_error(made.error());
-    if (created && !made_here.empty()) created->push_back(made_here.back());
-    return {};
+    return OpenedTarget{std::move(*folder), std::move(before)};
 }
 
 std::vector<RecordedEntry> earlier_installation_entries(const TargetState& before,
@@ -137,17 +166,17 @@ std::vector<RecordedEntry> earlier_installation_entries(const TargetState& befor
     return {};
 }
 
-void clean_install_dir(const std::string& path, const TargetState& before,
+void clean_install_dir(InstallFolder& folder, const TargetState& before,
                        const std::vector<RecordedEntry>& payload) {
-    remove_recorded_entries(path, earlier_installation_entries(before, payload), UserData::Untouched);
+    remove_recorded_entries(folder, earlier_installation_entries(before, payload), UserData::Untouched);
 }
 
-void clean_obsolete_entries(const std::string& path, const TargetState& before,
+void clean_obsolete_entries(InstallFolder& folder, const TargetState& before,
                             const std::vector<RecordedEntry>& payload) {
     std::vector<RecordedEntry> obsolete;
     for (const RecordedEntry& entry : earlier_installation_entries(before, payload))
         if (!lists_entry(payload, entry.kind, entry.path)) obsolete.push_back(entry);
-    remove_recorded_entries(path, obsolete, UserData::Untouched);
+    remove_recorded_entries(folder, obsolete, UserData::Untouched);
 }
 
 std::vector<RecordedEntry> payload_entries(const ZipArchive& archive) {
@@ -179,15 +208,13 @@ std::vector<std::string> files_to_check(const TargetState& before, const std::ve
     return files;
 }
 
-Result<void, InstallError> check_files_replaceable(const std::string& dest, const TargetState& before,
+Result<void, InstallError> check_files_replaceable(const InstallFolder& folder, const TargetState& before,
                                                    const std::vector<RecordedEntry>& payload) {
     FilesInUseError in_use;
     for (const std::string& relative : files_to_check(before, payload)) {
-        // Never opened through a link: the extraction refuses to write there anyway.
-        if (reaches_through_link(dest, relative)) continue;
-        const std::string path = join_path(dest, relative);
-        const auto checked = check_replaceable(path);
+        const auto checked = folder.check_replaceable(relative);
         if (checked) continue;
+        const std::string path = folder.full_path(relative);
         if (!is_in_use(checked.error()))
             return std::unexpected(InstallError{FileNotReplaceableError{path, checked.error()}});
         in_use.paths.push_back(path);
@@ -197,15 +224,19 @@ Result<void, InstallError> check_files_replaceable(const std::string& dest, cons
     return std::unexpected(InstallError{std::move(in_use)});
 }
 
-void clear_interrupted_run(const std::string& dest, const std::vector<RecordedEntry>& payload) {
-    for (const RecordedEntry& entry : payload)
-        if (entry.kind == RecordedKind::File && !reaches_through_link(dest, entry.path))
-            clear_leftovers(join_path(dest, entry.path));
+Result<void, InstallError> clear_interrupted_run(InstallFolder& folder, const std::vector<RecordedEntry>& payload) {
+    for (const RecordedEntry& entry : payload) {
+        if (entry.kind != RecordedKind::File) continue;
+        if (auto cleared = clear_leftovers(folder, entry.path); !cleared)
+            return std::unexpected(
+                InstallError{FileNotReplaceableError{folder.full_path(suffixed(entry.path, STAGED_SUFFIX)),
+                                                     cleared.error()}});
+    }
+    return {};
 }
 
-Result<void, InstallError> extract_archive(const ZipArchive& archive, const std::string& dest,
-                                           const ProgressSink& progress,
-                                           ExtractionJournal& journal) {
+Result<void, InstallError> extract_archive(const ZipArchive& archive, InstallFolder& folder,
+                                           const ProgressSink& progress, ExtractionJournal& journal) {
     // The one data buffer: entries stream through it, none is held whole.
     std::array<std::byte, 8 * 1024> buffer;
     const std::uint64_t total = archive.entry_count();
@@ -216,16 +247,14 @@ Result<void, InstallError> extract_archive(const ZipArchive& archive, const std:
         if (!stream) return std::unexpected(InstallError{stream.error()});
 
         const auto relative = safe_relative_path(info->name);
-        if (!relative) continue;  // would land outside dest: skipped, not reported
-        const std::string out = join_path(dest, *relative);
+        if (!relative) continue;  // would land outside the folder: skipped, not reported
         // A link left in the folder (a preserved name, or one that cleaning
         // could not remove) must not carry the data to whatever it points at.
-        if (reaches_through_link(dest, *relative))
-            return io_error(OsError::described("not written through a link: " + out));
+        if (folder.reaches_through_link(*relative))
+            return io_error(OsError::described("not written through a link: " + folder.full_path(*relative)));
         if (is_folder_entry_name(info->name)) {
-            if (auto made = create_journaled_folders(dest, out, journal); !made) return made;
-        } else if (auto written = write_file_entry(*stream, dest, *relative, buffer, journal);
-                   !written) {
+            if (auto made = create_journaled_folders(folder, *relative, journal); !made) return made;
+        } else if (auto written = write_file_entry(*stream, folder, *relative, buffer, journal); !written) {
             return written;
         }
         progress(InstallEvent::extracting(i + 1, total));
@@ -233,59 +262,70 @@ Result<void, InstallError> extract_archive(const ZipArchive& archive, const std:
     return {};
 }
 
-Result<void, InstallError> commit_extracted_files(ExtractionJournal& journal) {
+Result<void, InstallError> commit_extracted_files(InstallFolder& folder, ExtractionJournal& journal) {
     for (StagedFile& file : journal.staged) {
-        if (auto placed = replace_with_staged(file.staged_path, file.final_path, file.backup_path, file.had_old);
-            !placed)
-            return io_error(placed.error());
+        file.had_old = false;
+        if (is_file(folder, file.final_name)) {
+            // A second name keeps the old bytes without copying them; the
+            // rename below then swaps the final name over in one step.
+            if (auto cleared = folder.remove_file(file.backup_name); !cleared) return io_error(cleared.error());
+            if (auto kept = folder.add_second_name(file.final_name, file.backup_name); !kept)
+                return io_error(kept.error());
+            file.had_old = true;
+        }
+        if (auto placed = folder.place(*file.file, file.final_name); !placed) return io_error(placed.error());
+        file.file.reset();
         file.committed = true;
-        log_info("file written: " + file.final_path + (file.had_old ? " (replacing the earlier one)" : ""));
+        log_info("file written: " + folder.full_path(file.final_name) +
+                 (file.had_old ? " (replacing the earlier one)" : ""));
     }
     return {};
 }
 
-void discard_replaced_files(const ExtractionJournal& journal) {
+void discard_replaced_files(InstallFolder& folder, const ExtractionJournal& journal) {
     for (const StagedFile& file : journal.staged)
-        if (file.had_old) (void)remove_file(file.backup_path);
+        if (file.had_old) (void)folder.remove_file(file.backup_name);
 }
 
-void create_data_folders(const std::string& dest, ExtractionJournal& journal) {
-    for (const std::string_view name : DATA_FOLDER_NAMES)
-        (void)create_journaled_folders(dest, join_path(dest, name), journal);
+void create_data_folders(InstallFolder& folder, ExtractionJournal& journal) {
+    for (const std::string_view name : DATA_FOLDER_NAMES) (void)create_journaled_folders(folder, name, journal);
 }
 
-void rollback_extraction(const std::string& dest, const TargetState& before,
-                         const std::vector<RecordedEntry>&, const ExtractionJournal& journal) {
+void rollback_extraction(InstallFolder& folder, const TargetState& before, ExtractionJournal& journal) {
     for (auto file = journal.staged.rbegin(); file != journal.staged.rend(); ++file) {
         if (!file->committed) {
-            (void)remove_file(file->staged_path);
-            if (file->had_old) (void)remove_file(file->backup_path);
-        } else if (file->had_old) (void)restore_backup(file->backup_path, file->final_path);
-        else (void)remove_file(file->final_path);
+            if (file->file) file->file->discard();
+            file->file.reset();
+            if (file->had_old) (void)folder.remove_file(file->backup_name);
+        } else if (file->had_old) {
+            if (folder.rename(file->backup_name, file->final_name))
+                log_info("earlier file put back: " + folder.full_path(file->final_name));
+        } else {
+            (void)folder.remove_file(file->final_name);
+        }
     }
-    for (auto folder = journal.created_folders.rbegin(); folder != journal.created_folders.rend();
-         ++folder)
-        remove_empty_folder(*folder);
-    if (!before.existed_before) remove_empty_folder(dest);
+    for (auto created = journal.created_folders.rbegin(); created != journal.created_folders.rend(); ++created)
+        folder.remove_empty_folder(*created);
+    if (!before.existed_before) folder.remove_itself_if_empty();
 }
 
-InstallRecord record_after_install(const std::string& dest, const TargetState& before,
+InstallRecord record_after_install(const InstallFolder& folder, const TargetState& before,
                                    const ExtractionJournal& journal) {
     InstallRecord record;
     record.product_version = std::string(PRODUCT_VERSION);
     for (const RecordedEntry& entry : journal.written) add_recorded_entry(record, entry);
     for (const std::string_view name : DATA_FOLDER_NAMES) {
-        const std::string path = join_path(dest, name);
+        const bool there = is_folder_below(folder, name);
         const bool ours = (before.record && lists_entry(before.record->entries, RecordedKind::Folder,
                                                       std::string(name))) ||
-                          (before.unrecorded_installation && is_folder(path));
-        if (ours && is_folder(path)) add_recorded_entry(record, {RecordedKind::Folder, std::string(name)});
+                          (before.unrecorded_installation && there);
+        if (ours && there) add_recorded_entry(record, {RecordedKind::Folder, std::string(name)});
     }
     // What the earlier installation left and cleaning could not remove stays ours.
     if (before.record) {
         for (const RecordedEntry& entry : before.record->entries) {
-            const std::string path = join_path(dest, entry.path);
-            const bool there = entry.kind == RecordedKind::File ? is_plain_file(path) : is_folder(path);
+            const bool there = entry.kind == RecordedKind::File ? is_file(folder, entry.path)
+                                                                : is_folder_below(folder, entry.path);
             if (there) add_recorded_entry(record, entry);
         }
     }

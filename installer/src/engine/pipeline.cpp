@@ -61,50 +61,51 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     // A drive root or a folder of the system or the profile is never an
     // install folder: a later re-install or uninstall would clean it.
     if (is_refused_install_folder(target)) return fail(FolderNotAllowedError{target});
-    const TargetState before = inspect_target(target);
+    // Opened once and held to the end: every change below goes through
+    // this handle, so a folder swapped for a link meanwhile changes nothing.
+    auto opened = open_target_dir(target, options.overwrite);
+    if (!opened) return std::unexpected(opened.error());
+    InstallFolder& folder = opened->folder;
+    const TargetState& before = opened->before;
     log_info("folder before: " + std::string(described(before)));
     ExtractionJournal journal;
-    if (auto prepared = prepare_target_dir(target, options.overwrite, &journal.created_folders);
-        !prepared)
-        return std::unexpected(prepared.error());
 
     auto archive = open_payload_archive();
     if (!archive) return fail(archive.error());
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
     // Nothing changes before every file to be replaced or removed can be: a
     // launcher still running fails the installation here, with the earlier one whole.
-    if (auto replaceable = check_files_replaceable(target, before, payload); !replaceable)
+    if (auto replaceable = check_files_replaceable(folder, before, payload); !replaceable)
         return std::unexpected(replaceable.error());
     log_info("checked: no file to be replaced is in use");
-    clear_interrupted_run(target, payload);
+    if (auto cleared = clear_interrupted_run(folder, payload); !cleared) return std::unexpected(cleared.error());
 
     // Files land under temporary names; the earlier installation keeps
     // working until the complete set is renamed into place.
     const auto undo = [&] {
         log_info("taking back the files and folders of this run");
-        rollback_extraction(target, before, payload, journal);
+        rollback_extraction(folder, before, journal);
     };
     log_info("step: extracting " + std::to_string(payload.size()) + " entries");
-    if (auto extracted = extract_archive(*archive, target, progress, journal); !extracted) {
+    if (auto extracted = extract_archive(*archive, folder, progress, journal); !extracted) {
         undo();
         return std::unexpected(extracted.error());
     }
-    if (auto committed = commit_extracted_files(journal); !committed) {
+    if (auto committed = commit_extracted_files(folder, journal); !committed) {
         undo();
         return std::unexpected(committed.error());
     }
-    create_data_folders(target, journal);
+    create_data_folders(folder, journal);
     log_info("files extracted");
 
     // The record comes before the uninstall entry: an installation that
     // Windows lists can always be removed by what it lists.
-    const RecordSnapshot earlier_record = RecordSnapshot::take(target);
-    if (auto recorded = write_install_record(target, record_after_install(target, before, journal));
-        !recorded) {
+    const RecordSnapshot earlier_record = RecordSnapshot::take(folder);
+    if (auto recorded = write_install_record(folder, record_after_install(folder, before, journal)); !recorded) {
         undo();
         return fail(recorded.error());
     }
-    log_info("installation record written: " + join_path(target, INSTALL_RECORD_NAME));
+    log_info("installation record written: " + folder.full_path(INSTALL_RECORD_NAME));
     // From here a failure puts back the files, the record, the entry and the
     // shortcuts as they were: the earlier installation works as before.
     const auto undo_all = [&, entry = UninstallEntrySnapshot::take(options.system),
@@ -112,7 +113,7 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
         log_info("putting back the shortcuts, the uninstall entry and the record as they were");
         shortcuts.restore();
         entry.restore();
-        earlier_record.restore();
+        earlier_record.restore(folder);
         undo();
     };
 
@@ -136,11 +137,11 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     // Done: what the earlier installation had and this one does not is
     // removed now, and the replaced files with it.
     log_info("step: removing the replaced files and what the earlier installation had and this one has not");
-    discard_replaced_files(journal);
+    discard_replaced_files(folder, journal);
     std::vector<std::string> written{target};
-    for (const StagedFile& file : journal.staged) written.push_back(file.final_path);
+    for (const StagedFile& file : journal.staged) written.push_back(folder.full_path(file.final_name));
     cancel_pending_removals(written);
-    if (before.existed_before && options.overwrite) clean_obsolete_entries(target, before, payload);
+    if (before.existed_before && options.overwrite) clean_obsolete_entries(folder, before, payload);
 
     progress(InstallEvent::finished());
     log_info("step: done");

@@ -1,8 +1,6 @@
 #include "engine/recorded_files.h"
 
 #include "engine/preserved_names.h"
-#include "system/file_listing.h"
-#include "system/file_removal.h"
 #include "system/output_file.h"
 #include "text.h"
 
@@ -15,29 +13,35 @@ bool is_record_itself(const RecordedEntry& entry) {
 
 }  // namespace
 
+std::optional<InstallRecord> read_install_record(const InstallFolder& folder) {
+    const auto text = folder.read_small_file(INSTALL_RECORD_NAME, INSTALL_RECORD_MAX_BYTES);
+    if (!text) return std::nullopt;
+    return parse_install_record(*text);
+}
+
 std::optional<InstallRecord> read_install_record(const std::string& folder) {
     const auto text = read_small_file(join_path(folder, INSTALL_RECORD_NAME), INSTALL_RECORD_MAX_BYTES);
     if (!text) return std::nullopt;
     return parse_install_record(*text);
 }
 
-Result<void, OsError> write_install_record(const std::string& folder, const InstallRecord& record) {
-    return replace_file(join_path(folder, INSTALL_RECORD_NAME), format_install_record(record));
+Result<void, OsError> write_install_record(InstallFolder& folder, const InstallRecord& record) {
+    return folder.replace_file(INSTALL_RECORD_NAME, format_install_record(record));
 }
 
-RecordSnapshot RecordSnapshot::take(const std::string& folder) {
+RecordSnapshot RecordSnapshot::take(const InstallFolder& folder) {
     RecordSnapshot snapshot;
-    snapshot.path_ = join_path(folder, INSTALL_RECORD_NAME);
-    if (auto bytes = read_small_file(snapshot.path_, INSTALL_RECORD_MAX_BYTES)) snapshot.bytes_ = std::move(*bytes);
+    if (auto bytes = folder.read_small_file(INSTALL_RECORD_NAME, INSTALL_RECORD_MAX_BYTES))
+        snapshot.bytes_ = std::move(*bytes);
     return snapshot;
 }
 
-void RecordSnapshot::restore() const {
-    if (bytes_) (void)replace_file(path_, *bytes_);
-    else (void)remove_file(path_);
+void RecordSnapshot::restore(InstallFolder& folder) const {
+    if (bytes_) (void)folder.replace_file(INSTALL_RECORD_NAME, *bytes_);
+    else (void)folder.remove_file(INSTALL_RECORD_NAME);
 }
 
-std::vector<StayedFile> remove_recorded_entries(const std::string& folder,
+std::vector<StayedFile> remove_recorded_entries(InstallFolder& folder,
                                                  const std::vector<RecordedEntry>& entries,
                                                  UserData user_data) {
     std::vector<StayedFile> stayed;
@@ -49,12 +53,12 @@ std::vector<StayedFile> remove_recorded_entries(const std::string& folder,
         if (user_data_below &&
             (user_data == UserData::Untouched || entry.kind == RecordedKind::File))
             continue;
-        if (reaches_through_link(folder, *path)) continue;
-        const std::string full = join_path(folder, *path);
+        // Opened name by name below the held folder: nothing through a link.
         if (entry.kind == RecordedKind::File) {
-            if (auto removed = remove_file(full); !removed) stayed.push_back({full, removed.error()});
+            if (auto removed = folder.remove_file(*path); !removed)
+                stayed.push_back({folder.full_path(*path), removed.error()});
         } else {
-            remove_empty_folder(full);
+            folder.remove_empty_folder(*path);
         }
     }
     return stayed;

@@ -6,24 +6,26 @@
 
 #include "engine/install_record.h"
 #include "engine/install_types.h"
+#include "system/install_folder.h"
 
 namespace tamrik {
 
 // The record in the folder; nothing when there is none, or it is unreadable,
 // a link, too large, of another product or of an unknown format.
+std::optional<InstallRecord> read_install_record(const InstallFolder& folder);
+// The same by path, for a look before anything is decided.
 std::optional<InstallRecord> read_install_record(const std::string& folder);
 
-// Replaces the folder's record in one step.
-Result<void, OsError> write_install_record(const std::string& folder, const InstallRecord& record);
+// Replaces the folder's record in one step, through a new temporary file.
+Result<void, OsError> write_install_record(InstallFolder& folder, const InstallRecord& record);
 
 // The record file's bytes as they were, to put back after a failed run.
 class RecordSnapshot {
 public:
-    static RecordSnapshot take(const std::string& folder);
-    void restore() const;  // best effort
+    static RecordSnapshot take(const InstallFolder& folder);
+    void restore(InstallFolder& folder) const;  // best effort
 
 private:
-    std::string path_;
     std::optional<std::string> bytes_;
 };
 
@@ -42,7 +44,7 @@ struct StayedFile {
     std::string path;
     OsError reason;
 };
-std::vector<StayedFile> remove_recorded_entries(const std::string& folder,
+std::vector<StayedFile> remove_recorded_entries(InstallFolder& folder,
                                                  const std::vector<RecordedEntry>& entries,
                                                  UserData user_data);
 

@@ -4,7 +4,6 @@
 
 #include "system/handle.h"
 #include "system/folder_entries.h"
-#include "system/wine_quirks.h"
 #include "text.h"
 
 namespace tamrik {
@@ -52,24 +51,6 @@ std::optional<std::vector<std::string>> folder_entry_names(const std::string& pa
         }))
         return std::nullopt;
     return names;
-}
-
-bool reaches_through_link(const std::string& base, std::string_view relative) {
-    std::wstring path = to_wide(base);
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        std::size_t end = start;
-        while (end < relative.size() && relative[end] != '/' && relative[end] != '\\') ++end;
-        if (end > start) {
-            path = child_path(path, to_wide(relative.substr(start, end - start)));
-            const DWORD attributes = GetFileAttributesW(path.c_str());
-            if (attributes == INVALID_FILE_ATTRIBUTES) return false;  // nothing further exists
-            if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
-            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) && is_hidden_link(path)) return true;
-        }
-        start = end + 1;
-    }
-    return false;
 }
 
 }  // namespace tamrik

@@ -26,9 +26,4 @@ std::optional<bool> folder_has_entries(const std::string& path);
 // cannot be listed.
 std::optional<std::vector<std::string>> folder_entry_names(const std::string& path);
 
-// True when writing `relative` below `base` would pass through a link or
-// junction: a folder on the way, or the entry itself. Only what exists is
-// looked at.
-bool reaches_through_link(const std::string& base, std::string_view relative);
-
 }  // namespace tamrik

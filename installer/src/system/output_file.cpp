@@ -51,6 +51,25 @@ Result<void, OsError> OutputFile::write_all(std::span<const std::byte> data) {
     return {};
 }
 
+Result<void, OsError> OutputFile::truncate() {
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(static_cast<HANDLE>(handle_), start, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(static_cast<HANDLE>(handle_)))
+        return std::unexpected(OsError::from_code(last_error()));
+    return {};
+}
+
+Result<void, OsError> OutputFile::flush() {
+    if (!FlushFileBuffers(static_cast<HANDLE>(handle_))) return std::unexpected(OsError::from_code(last_error()));
+    return {};
+}
+
+void OutputFile::discard() {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileDispositionInfo, &disposition, sizeof disposition);
+    close();
+}
+
 Result<std::string, OsError> read_small_file(const std::string& path, std::size_t max_bytes) {
     Handle file(CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));

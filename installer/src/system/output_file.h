@@ -14,6 +14,9 @@ namespace tamrik {
 class OutputFile {
 public:
     static Result<OutputFile, OsError> create(const std::string& path);
+    // Takes over a kernel HANDLE of a new file opened for writing (and for
+    // deleting, for discard).
+    static OutputFile adopt(void* handle) { return OutputFile(handle, false); }
 
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
@@ -23,6 +26,13 @@ public:
 
     bool existed() const { return existed_; }
     Result<void, OsError> write_all(std::span<const std::byte> data);
+    // Back to an empty file, for writing it again from the start.
+    Result<void, OsError> truncate();
+    // Asks the system to put the written bytes on the disk.
+    Result<void, OsError> flush();
+    // Deletes the file through its handle and closes it.
+    void discard();
+    void* native_handle() const { return handle_; }
 
 private:
     OutputFile(void* handle, bool existed) : handle_(handle), existed_(existed) {}

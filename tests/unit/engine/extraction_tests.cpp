@@ -65,25 +65,28 @@ struct Outcome {
 Outcome install(const std::string& target, const test::Bytes& bytes, bool overwrite = true,
             const std::function<void()>& meanwhile = {}) {
     Outcome run;
-    run.before = inspect_target(target);
     ExtractionJournal journal;
-    if (auto prepared = prepare_target_dir(target, overwrite, &journal.created_folders); !prepared) {
-        run.result = std::unexpected(prepared.error());
+    auto opened = open_target_dir(target, overwrite);
+    if (!opened) {
+        run.before = inspect_target(target);
+        run.result = std::unexpected(opened.error());
         return run;
     }
+    InstallFolder& folder = opened->folder;
+    run.before = opened->before;
     auto archive = ZipArchive::open_memory(bytes);
     if (!archive) {
         run.result = std::unexpected(InstallError{archive.error()});
         return run;
     }
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
-    if (run.before.existed_before && overwrite) clean_install_dir(target, run.before, payload);
+    if (run.before.existed_before && overwrite) clean_install_dir(folder, run.before, payload);
     if (meanwhile) meanwhile();
     Recorder recorder;
-    run.result = extract_archive(*archive, target, recorder.sink(), journal);
-    if (run.result) run.result = commit_extracted_files(journal);
-    if (!run.result) rollback_extraction(target, run.before, payload, journal);
-    else discard_replaced_files(journal);
+    run.result = extract_archive(*archive, folder, recorder.sink(), journal);
+    if (run.result) run.result = commit_extracted_files(folder, journal);
+    if (!run.result) rollback_extraction(folder, run.before, journal);
+    else discard_replaced_files(folder, journal);
     run.events = recorder.events;
     return run;
 }
@@ -166,25 +169,25 @@ TEST(ExtractionTests, PrepareCreatesAcceptsOrRefuses) {
                             {"mixed/", ""}, {"mixed/game/", ""}, {"mixed/other.txt", "o"}});
     const Tree before = *read_tree(temp.path());
 
-    EXPECT_TRUE(prepare_target_dir(temp / "empty", false));
+    EXPECT_TRUE(open_target_dir(temp / "empty", false));
     // What an uninstall leaves, the user data alone, is accepted as it is.
-    EXPECT_TRUE(prepare_target_dir(temp / "left", false));
-    EXPECT_FALSE(prepare_target_dir(temp / "mixed", false));
-    EXPECT_TRUE(prepare_target_dir(temp / "full", true));
-    const auto refused = prepare_target_dir(temp / "full", false);
+    EXPECT_TRUE(open_target_dir(temp / "left", false));
+    EXPECT_FALSE(open_target_dir(temp / "mixed", false));
+    EXPECT_TRUE(open_target_dir(temp / "full", true));
+    const auto refused = open_target_dir(temp / "full", false);
     ASSERT_FALSE(refused);
     EXPECT_EQ(error_text(refused.error()),
               "target exists and is not empty: " + (temp / "full") + " (use --overwrite)");
     EXPECT_EQ(read_tree(temp.path()), before);  // nothing deleted, also with overwrite
 
-    const auto on_file = prepare_target_dir(temp / "file", true);
+    const auto on_file = open_target_dir(temp / "file", true);
     ASSERT_FALSE(on_file);
     const auto* os = std::get_if<OsError>(&on_file.error().cause);
     ASSERT_NE(os, nullptr);
     EXPECT_TRUE(os->code.has_value());
     EXPECT_TRUE(error_text(on_file.error()).starts_with("io: "));
 
-    EXPECT_TRUE(prepare_target_dir(temp / "new\\nested/deeper\\", false));
+    EXPECT_TRUE(open_target_dir(temp / "new\\nested/deeper\\", false));
     EXPECT_TRUE(fs::is_directory(path_from_utf8(temp / "new\\nested\\deeper")));
 }
 
@@ -415,9 +418,12 @@ TEST(ExtractionTests, CleaningRemovesLinksWithoutFollowingThem) {
     for (const char* folder : {"cache", "cache\\deep", "cache\\deep\\inner-link", "linked-folder",
                                "linked-folder\\sub", "gamex", "игра"})
         record.entries.push_back({RecordedKind::Folder, folder});
-    ASSERT_TRUE(write_install_record(target, record));
-
-    clean_install_dir(target, inspect_target(target), {});
+    {
+        auto folder = InstallFolder::open(target);
+        ASSERT_TRUE(folder);
+        ASSERT_TRUE(write_install_record(*folder, record));
+        clean_install_dir(*folder, inspect_target(*folder), {});
+    }
 
     for (const auto& [relative, content] : outside) {
         if (relative.ends_with("/")) continue;
@@ -479,7 +485,9 @@ TEST(ExtractionTests, FilesInUseAreNamedTogetherBeforeAnythingChanges) {
     InstallRecord record{"1.0.4", {}};
     for (const char* file : {"VelmoraLauncher.exe", "uninstall.exe", "old.dll", "game\\save.dat"})
         record.entries.push_back({RecordedKind::File, file});
-    ASSERT_TRUE(write_install_record(target, record));
+    auto folder = InstallFolder::open(target);
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(write_install_record(*folder, record));
     const auto before_tree = read_tree(target);
     auto archive = ZipArchive::open_memory(product_archive());
     ASSERT_TRUE(archive);
@@ -489,7 +497,7 @@ TEST(ExtractionTests, FilesInUseAreNamedTogetherBeforeAnythingChanges) {
     for (const char* name : {"old.dll", "VelmoraLauncher.exe", "game\\save.dat"})
         held.push_back(hold_open(target + "\\" + name));
     for (HANDLE h : held) ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    const auto checked = check_files_replaceable(target, inspect_target(target), payload);
+    const auto checked = check_files_replaceable(*folder, inspect_target(*folder), payload);
     for (HANDLE h : held) CloseHandle(h);
 
     ASSERT_FALSE(checked);
@@ -501,7 +509,7 @@ TEST(ExtractionTests, FilesInUseAreNamedTogetherBeforeAnythingChanges) {
     EXPECT_EQ(read_tree(target), before_tree);
 
     // Closed again, nothing stands in the way.
-    EXPECT_TRUE(check_files_replaceable(target, inspect_target(target), payload));
+    EXPECT_TRUE(check_files_replaceable(*folder, inspect_target(*folder), payload));
 }
 
 }  // namespace

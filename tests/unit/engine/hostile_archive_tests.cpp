@@ -136,21 +136,22 @@ protected:
         const Tree before = read_tree(sandbox.path());
 
         const Bytes bytes = c.archive();
-        const TargetState state = inspect_target(target);
         ExtractionJournal journal;
-        ASSERT_TRUE(prepare_target_dir(target, false, &journal.created_folders));
+        auto opened = open_target_dir(target, false);
+        ASSERT_TRUE(opened);
         std::optional<std::string> error;
         auto archive = ZipArchive::open_memory(bytes);
         if (!archive) {
             error = error_text(InstallError{archive.error()});
         } else {
-            auto extracted = extract_archive(*archive, target, [](InstallEvent) {}, journal);
-            if (extracted) extracted = commit_extracted_files(journal);
+            auto extracted = extract_archive(*archive, opened->folder, [](InstallEvent) {}, journal);
+            if (extracted) extracted = commit_extracted_files(opened->folder, journal);
             if (!extracted) {
                 error = error_text(extracted.error());
-                rollback_extraction(target, state, payload_entries(*archive), journal);
+                rollback_extraction(opened->folder, opened->before, journal);
             }
         }
+        opened = std::unexpected(InstallError{});
         ++tried;
 
         EXPECT_EQ(error, c.error);
@@ -234,27 +235,29 @@ TEST_F(HostileArchiveTests, DeviceNamesAreSkipped) {
 }
 
 // Names the rule accepts but path handling rewrites: trailing dots and
-// blanks, runs of dots, stream names. Each fails or lands inside the target;
-// the outcomes are those of Wine, which keeps a colon as part of a name.
+// blanks, runs of dots, stream names. Each is refused before it is written
+// (a name that would not stay as written is no name of this installation),
+// or lands inside the target.
 TEST_F(HostileArchiveTests, NamesThePathHandlingRewritesStayInside) {
     const std::string e = ESCAPE;
     const Tree escape_inside = {{"first.txt", "first"}, {e, "hostile"}};
+    const std::string refused = io_text(ERROR_INVALID_NAME);
     const std::vector<std::pair<std::string, std::variant<std::string, Tree>>> cases = {
-        {".. /" + e, io_text(ERROR_PATH_NOT_FOUND)},
-        {"... /" + e, io_text(ERROR_PATH_NOT_FOUND)},
-        {". ./" + e, io_text(ERROR_PATH_NOT_FOUND)},
-        {".. ./" + e, io_text(ERROR_PATH_NOT_FOUND)},
-        {"sub ./" + e, io_text(ERROR_PATH_NOT_FOUND)},
-        {".../" + e, io_text(ERROR_INVALID_NAME)},
-        {"a/.../.../" + e, io_text(ERROR_INVALID_NAME)},
-        {"...\\..\\" + e, escape_inside},
+        {".. /" + e, refused},
+        {"... /" + e, refused},
+        {". ./" + e, refused},
+        {".. ./" + e, refused},
+        {"sub ./" + e, refused},
+        {".../" + e, refused},
+        {"a/.../.../" + e, refused},
+        {"...\\..\\" + e, escape_inside},  // "..." is gone before it is written
         {"../ " + e, FIRST_ONLY},
-        {e + ".", escape_inside},
-        {e + " ", escape_inside},
-        {e + ". .", escape_inside},
-        {"sub./" + e, Tree{{"first.txt", "first"}, {"sub/", ""}, {"sub\\" + e, "hostile"}}},
-        {"file.txt:stream", Tree{{"first.txt", "first"}, {"file.txt:stream", "hostile"}}},
-        {"sub:stream/x", Tree{{"first.txt", "first"}, {"sub:stream/", ""}, {"sub:stream\\x", "hostile"}}},
+        {e + ".", refused},
+        {e + " ", refused},
+        {e + ". .", refused},
+        {"sub./" + e, refused},
+        {"file.txt:stream", refused},
+        {"sub:stream/x", refused},
     };
     for (const auto& [name, outcome] : cases) {
         Case c{name, [name] { return with_entry(name); }, std::nullopt, std::nullopt};

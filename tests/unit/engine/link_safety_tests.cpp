@@ -60,17 +60,19 @@ const std::string UNINSTALLER = test::noisy_text(20'000, 4);
 
 // The engine's steps in the pipeline's order, with overwrite.
 Result<void, InstallError> install(const std::string& target, const Bytes& bytes) {
-    const TargetState before = inspect_target(target);
     ExtractionJournal journal;
-    if (auto prepared = prepare_target_dir(target, true, &journal.created_folders); !prepared) return prepared;
+    auto opened = open_target_dir(target, true);
+    if (!opened) return std::unexpected(opened.error());
+    InstallFolder& folder = opened->folder;
+    const TargetState& before = opened->before;
     auto archive = ZipArchive::open_memory(bytes);
     if (!archive) return std::unexpected(InstallError{archive.error()});
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
-    if (before.existed_before) clean_install_dir(target, before, payload);
-    auto extracted = extract_archive(*archive, target, [](InstallEvent) {}, journal);
-    if (extracted) extracted = commit_extracted_files(journal);
-    if (!extracted) rollback_extraction(target, before, payload, journal);
-    else discard_replaced_files(journal);
+    if (before.existed_before) clean_install_dir(folder, before, payload);
+    auto extracted = extract_archive(*archive, folder, [](InstallEvent) {}, journal);
+    if (extracted) extracted = commit_extracted_files(folder, journal);
+    if (!extracted) rollback_extraction(folder, before, journal);
+    else discard_replaced_files(folder, journal);
     return extracted;
 }
 
@@ -105,7 +107,9 @@ protected:
         for (const char* folder : {"cache", "cache\\deep", "cache\\deep\\inner-link", "linked-folder",
                                    "linked-folder\\sub", "game"})
             record.entries.push_back({RecordedKind::Folder, folder});
-        ASSERT_TRUE(write_install_record(target_, record));
+        auto folder = InstallFolder::open(target_);
+        ASSERT_TRUE(folder);
+        ASSERT_TRUE(write_install_record(*folder, record));
     }
 
     // A link at `relative` below the install folder to `to` below the user's.

@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/error_text.h"
 #include "engine/extraction.h"
 #include "engine/recorded_files.h"
 #include "folder_tree.h"
-#include "system/file_removal.h"
+#include "system/install_folder.h"
 #include "temp_folder.h"
 #include "text.h"
 #include "unix_side.h"
@@ -50,6 +51,12 @@ protected:
         return tree;
     }
 
+    InstallFolder opened() {
+        auto folder = InstallFolder::open(target_);
+        EXPECT_TRUE(folder) << target_;
+        return std::move(*folder);
+    }
+
     test::TempFolder sandbox_;
     const std::string target_ = sandbox_ / "install";
 };
@@ -70,10 +77,11 @@ TEST_F(RecordedRemovalTests, AHostileRecordReachesNothingOutsideTheFolder) {
     write_record(text);
 
     for (const UserData mode : {UserData::Untouched, UserData::EmptyFoldersGo}) {
-        const TargetState state = inspect_target(target_);
+        auto folder = opened();
+        const TargetState state = inspect_target(folder);
         ASSERT_TRUE(state.record);
-        if (mode == UserData::Untouched) clean_install_dir(target_, state, {});
-        else remove_recorded_entries(target_, state.record->entries, mode);
+        if (mode == UserData::Untouched) clean_install_dir(folder, state, {});
+        else remove_recorded_entries(folder, state.record->entries, mode);
         EXPECT_EQ(outside_now(), OUTSIDE);
         Tree left = read_tree(target_);
         left.erase("linked@");
@@ -93,16 +101,17 @@ TEST_F(RecordedRemovalTests, UserDataStaysButItsEmptyFoldersGoWithAnUninstall) {
                                          {Kind::Folder, "game"},
                                          {Kind::Folder, "screenshots"},
                                          {Kind::Folder, "logs"}}}));
-    const auto record = read_install_record(target_);
+    auto folder = opened();
+    const auto record = read_install_record(folder);
     ASSERT_TRUE(record);
 
-    clean_install_dir(target_, inspect_target(target_), {});
+    clean_install_dir(folder, inspect_target(folder), {});
     Tree left = read_tree(target_);
     left.erase(std::string(INSTALL_RECORD_NAME));
     EXPECT_EQ(left, (Tree{{"game/", ""}, {"game\\save.dat", "save"}, {"screenshots/", ""},
                           {"logs/", ""}, {"notes.txt", "the user's own"}}));
 
-    const auto stayed = remove_recorded_entries(target_, record->entries, UserData::EmptyFoldersGo);
+    const auto stayed = remove_recorded_entries(folder, record->entries, UserData::EmptyFoldersGo);
     EXPECT_TRUE(stayed.empty());
     left = read_tree(target_);
     left.erase(std::string(INSTALL_RECORD_NAME));
@@ -113,8 +122,9 @@ TEST_F(RecordedRemovalTests, UserDataStaysButItsEmptyFoldersGoWithAnUninstall) {
 // and a listed folder goes only when empty.
 TEST_F(RecordedRemovalTests, EntriesOfTheWrongKindAreLeft) {
     make_tree(target_, {{"data/", ""}, {"data\\kept.bin", "k"}, {"empty/", ""}, {"file.bin", "f"}});
+    auto folder = opened();
     const auto stayed = remove_recorded_entries(
-        target_, {{Kind::File, "data"}, {Kind::Folder, "file.bin"}, {Kind::Folder, "empty"}, {Kind::Folder, "data"}},
+        folder, {{Kind::File, "data"}, {Kind::Folder, "file.bin"}, {Kind::Folder, "empty"}, {Kind::Folder, "data"}},
         UserData::EmptyFoldersGo);
     ASSERT_EQ(stayed.size(), 1u);
     EXPECT_EQ(stayed[0].path, join_path(target_, "data"));
@@ -124,25 +134,36 @@ TEST_F(RecordedRemovalTests, EntriesOfTheWrongKindAreLeft) {
     EXPECT_FALSE(left.contains("empty/"));
 }
 
-// A folder swapped for a link between listing its parent and entering it:
-// the removal opens each entry inside its already open parent, sees the link
-// and never goes through it.
-TEST_F(RecordedRemovalTests, AFolderSwappedForALinkDuringRemovalIsNotFollowed) {
-    const std::string doomed = target_ + "\\cache";
-    make_tree(doomed, {{"sub/", ""}, {"sub\\a.bin", "a"}, {"b.bin", "b"}});
-    bool swapped = false;
-    set_removal_listing_observer([&](const std::wstring& folder) {
-        if (swapped || folder != to_wide(doomed)) return;
-        swapped = MoveFileW(to_wide(doomed + "\\sub").c_str(), to_wide(target_ + "\\moved-sub").c_str()) &&
-                  test::make_unix_symlink(sandbox_ / "Documents", doomed + "\\sub");
-    });
-    remove_tree(doomed);
-    set_removal_listing_observer({});
-    if (!swapped) GTEST_SKIP() << "symbolic links cannot be made here";
-    EXPECT_EQ(outside_now(), OUTSIDE);
-    // The folder moved away was never listed for removal, so it stays.
-    EXPECT_EQ(test::read_text(target_ + "\\moved-sub\\a.bin"), "a");
-    EXPECT_FALSE(read_tree(target_).contains("cache\\b.bin"));
+// Another account swaps the install folder for a link after the run opened
+// it. Windows refuses to rename the held folder; from the Linux side, which
+// Wine's sharing rules do not stop, the swap succeeds, and the removal and
+// the record writing still change nothing behind the link (under Wine they
+// may fail inside the moved folder, which is this run's own business).
+TEST_F(RecordedRemovalTests, TheFolderSwappedForALinkAfterOpeningRedirectsNothing) {
+    const std::vector<RecordedEntry> entries = {{Kind::File, "VelmoraLauncher.exe"},
+                                                {Kind::File, "uninstall.exe"},
+                                                {Kind::File, "game\\save.dat"},
+                                                {Kind::Folder, "screenshots"},
+                                                {Kind::Folder, "logs"}};
+    write_record(format_install_record({"1.0.5", entries}));
+    const Tree decoy = {{"VelmoraLauncher.exe", "someone's"}, {"uninstall.exe", "someone's"},
+                        {"screenshots/", ""}, {"logs/", ""}};
+    make_tree(sandbox_ / "decoy", decoy);
+    auto folder = opened();
+
+    EXPECT_FALSE(MoveFileW(to_wide(target_).c_str(), to_wide(sandbox_ / "elsewhere").c_str()));
+    const auto unix_target = test::unix_path(target_);
+    const auto unix_moved = test::unix_path(sandbox_ / "moved");
+    if (!unix_target || !unix_moved || !test::run_unix_program("/bin/mv", {*unix_target, *unix_moved}) ||
+        !test::make_unix_symlink(sandbox_ / "decoy", target_))
+        GTEST_SKIP() << "the folder cannot be swapped from the Linux side here";
+
+    (void)remove_recorded_entries(folder, entries, UserData::EmptyFoldersGo);
+    (void)write_install_record(folder, {"1.0.6", {}});
+    (void)folder.remove_file(INSTALL_RECORD_NAME);
+
+    EXPECT_EQ(read_tree(sandbox_ / "decoy"), decoy);
+    EXPECT_EQ(read_tree(sandbox_ / "moved").count("notes.txt"), 1u);
 }
 
 }  // namespace
