@@ -116,6 +116,13 @@ Result<void, OsError> clear_leftovers(InstallFolder& folder, const std::string& 
     return folder.remove_file(backup);
 }
 
+std::string_view described(const TargetState& before) {
+    if (!before.existed_before) return "missing";
+    if (before.record) return "holds an installation with its record";
+    if (before.unrecorded_installation) return "holds an installation without a record";
+    return before.empty_before ? "empty" : "holds other files";
+}
+
 }  // namespace
 
 TargetState inspect_target(const InstallFolder& folder) {
@@ -146,17 +153,24 @@ bool dir_is_empty(const std::string& path) {
 }
 
 Result<OpenedTarget, InstallError> open_target_dir(const std::string& path, bool overwrite) {
+    const auto failed = [](OsError error) { return std::unexpected(InstallError{std::move(error)}); };
+    if (auto checked = check_no_link_on_the_way(path); !checked) return failed(checked.error());
+    if (attributes_following_links(path)) {
+        auto folder = InstallFolder::open(path);
+        if (!folder) return failed(folder.error());
+        TargetState before = inspect_target(*folder);
+        log_info("folder before: " + std::string(described(before)));
+        if (!overwrite && !holds_only_user_data(*folder))
+            return std::unexpected(InstallError{TargetNotEmptyError{path}});
+        return OpenedTarget{std::move(*folder), std::move(before)};
+    }
+    log_info("folder before: " + std::string(described(TargetState{})));
     // Parents made on the way stay after a failure: they may be shared with
-    // other programs. Only a folder this run made itself is taken back.
-    std::vector<std::string> made;
-    if (auto created = create_folders(path, &made); !created) return std::unexpected(InstallError{created.error()});
+    // other programs. Only the folder itself is taken back (existed_before).
+    if (auto created = create_folders(path); !created) return failed(created.error());
     auto folder = InstallFolder::open(path);
-    if (!folder) return std::unexpected(InstallError{folder.error()});
-    TargetState before = inspect_target(*folder);
-    before.existed_before = made.empty();
-    if (before.existed_before && !overwrite && !holds_only_user_data(*folder))
-        return std::unexpected(InstallError{TargetNotEmptyError{path}});
-    return OpenedTarget{std::move(*folder), std::move(before)};
+    if (!folder) return failed(folder.error());
+    return OpenedTarget{std::move(*folder), TargetState{}};
 }
 
 std::vector<RecordedEntry> earlier_installation_entries(const TargetState& before,

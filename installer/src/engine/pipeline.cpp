@@ -33,12 +33,6 @@ Result<void, InstallError> create_shortcuts(const std::string& target, bool desk
     return {};
 }
 
-std::string_view described(const TargetState& before) {
-    if (!before.existed_before) return "missing";
-    if (before.record) return "holds an installation with its record";
-    if (before.unrecorded_installation) return "holds an installation without a record";
-    return before.empty_before ? "empty" : "holds other files";
-}
 
 }  // namespace
 
@@ -67,7 +61,6 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     if (!opened) return std::unexpected(opened.error());
     InstallFolder& folder = opened->folder;
     const TargetState& before = opened->before;
-    log_info("folder before: " + std::string(described(before)));
     ExtractionJournal journal;
 
     auto archive = open_payload_archive();

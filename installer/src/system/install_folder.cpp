@@ -519,6 +519,18 @@ bool InstallFolder::reaches_through_link(std::string_view relative) const {
     return entry && is_link(leaf->parent.get(), entry->handle.get(), leaf->name);
 }
 
+Result<void, OsError> check_no_link_on_the_way(const std::string& path) {
+    std::wstring at = full_form(to_wide(path));
+    while (GetFileAttributesW(at.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::wstring parent = parent_path(std::wstring_view(at));
+        if (parent.empty() || parent == at) return {};
+        at = std::move(parent);
+    }
+    if (!(GetFileAttributesW(at.c_str()) & FILE_ATTRIBUTE_DIRECTORY)) return {};
+    if (auto opened = InstallFolder::open(to_utf8(at)); !opened) return std::unexpected(opened.error());
+    return {};
+}
+
 std::optional<FileIdentity> file_identity(const std::string& path) {
     Handle file(CreateFileW(to_wide(path).c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));

@@ -96,6 +96,12 @@ private:
     std::string path_;
 };
 
+// The nearest folder on the way to `path` that exists (the path itself when
+// it does) opens as InstallFolder::open requires: no link in its place or on
+// the way. Checked before missing folders are made, so that none is made
+// behind a link.
+Result<void, OsError> check_no_link_on_the_way(const std::string& path);
+
 // The identity of the file or folder at `path` (links followed); nothing when
 // it cannot be opened.
 std::optional<FileIdentity> file_identity(const std::string& path);
