@@ -63,6 +63,11 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     if (is_refused_install_folder(target)) return fail(FolderNotAllowedError{target});
     const TargetState before = inspect_target(target);
     log_info("folder before: " + std::string(described(before)));
+    // Kept before anything changes; a shortcut that cannot be kept stops the run here.
+    const UninstallEntrySnapshot earlier_entry = UninstallEntrySnapshot::take(options.system);
+    const bool shortcuts = !options.no_shortcuts;
+    const auto earlier_shortcuts = ShortcutSnapshot::take(shortcuts, shortcuts && options.desktop);
+    if (!earlier_shortcuts) return fail(earlier_shortcuts.error());
     ExtractionJournal journal;
     if (auto prepared = prepare_target_dir(target, options.overwrite, &journal.created_folders);
         !prepared)
@@ -107,11 +112,10 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     log_info("installation record written: " + join_path(target, INSTALL_RECORD_NAME));
     // From here a failure puts back the files, the record, the entry and the
     // shortcuts as they were: the earlier installation works as before.
-    const auto undo_all = [&, entry = UninstallEntrySnapshot::take(options.system),
-                           shortcuts = ShortcutSnapshot::take()] {
+    const auto undo_all = [&] {
         log_info("putting back the shortcuts, the uninstall entry and the record as they were");
-        shortcuts.restore();
-        entry.restore();
+        earlier_shortcuts->restore();
+        earlier_entry.restore();
         earlier_record.restore();
         undo();
     };
