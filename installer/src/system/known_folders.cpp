@@ -25,13 +25,18 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return same_text_ignoring_case(to_wide(a), to_wide(b));
 }
 
-// The folder under every name it goes by: a candidate resolved to its final
-// path must meet the protected folder's final path, and one typed with the
-// profile's 8.3 name must still count as inside the profile.
+// The folder under the names it goes by: a folder resolved to its final
+// path must meet the protected folder's final path.
 void add_names(std::vector<std::string>& list, const std::string& folder) {
     if (folder.empty()) return;
     list.push_back(folder);
     for (std::string& name : resolved_forms(folder)) list.push_back(std::move(name));
+}
+
+// The profile and Public, where folders are allowed, also under their 8.3
+// names: a folder typed with the alias is still inside them.
+void add_names_and_alias(std::vector<std::string>& list, const std::string& folder) {
+    add_names(list, folder);
     if (auto alias = short_form(folder)) list.push_back(std::move(*alias));
 }
 
@@ -51,8 +56,8 @@ ProtectedFolders protected_folders() {
     // The profile's AppData itself holds Roaming and Local.
     add_names(folders.exact, parent_path(known_folder(FOLDERID_RoamingAppData)));
     add_names(folders.users, known_folder(FOLDERID_UserProfiles));
-    add_names(folders.own_profile, known_folder(FOLDERID_Profile));
-    add_names(folders.shared, known_folder(FOLDERID_Public));
+    add_names_and_alias(folders.own_profile, known_folder(FOLDERID_Profile));
+    add_names_and_alias(folders.shared, known_folder(FOLDERID_Public));
     return folders;
 }
 
@@ -65,7 +70,11 @@ bool is_refused_install_folder(const std::string& path, const DosDeviceQuery& do
     // to the very folder its text hides.
     std::vector<std::string> names{*absolute};
     for (std::string& name : resolved_forms(*absolute, dos_device)) names.push_back(std::move(name));
-    return is_refused_install_folder(names, protected_folders(), equal_ignoring_case);
+    // Asked once: the system's folders stay where they are while the
+    // installer runs, and resolving them all again for each text typed on
+    // the Options page would be felt there.
+    static const ProtectedFolders folders = protected_folders();
+    return is_refused_install_folder(names, folders, equal_ignoring_case);
 }
 
 }  // namespace tamrik

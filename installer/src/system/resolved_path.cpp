@@ -61,7 +61,8 @@ std::optional<ExistingPart> existing_part(const std::string& path) {
 
 std::optional<std::string> long_form(const std::string& path) {
     const std::wstring wide = to_wide(path);
-    const auto expanded = sized_text([&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(wide.c_str(), buffer, size); });
+    const auto expanded =
+        sized_text([&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(wide.c_str(), buffer, size); });
     return expanded ? std::optional(to_utf8(*expanded)) : std::nullopt;
 }
 
@@ -150,7 +151,8 @@ std::vector<std::string> resolved_forms(const std::string& absolute_path, const 
 
 std::optional<std::string> short_form(const std::string& absolute_path) {
     const std::wstring wide = to_wide(absolute_path);
-    const auto alias = sized_text([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(wide.c_str(), buffer, size); });
+    const auto alias =
+        sized_text([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(wide.c_str(), buffer, size); });
     if (!alias) return std::nullopt;
     const std::string text = to_utf8(*alias);
     if (text == absolute_path) return std::nullopt;
