@@ -10,8 +10,8 @@
 #include "product.h"
 #include "run_log.h"
 #include "std_output.h"
-#include "system/full_path.h"
 #include "system/console_interrupt.h"
+#include "system/full_path.h"
 #include "system/launcher_start.h"
 #include "system/parent_console.h"
 

@@ -19,7 +19,8 @@ ProtectedFolders protected_folders();
 // (system/resolved_path.h), so an 8.3 alias, a link or junction, a volume
 // name or a substituted drive of such a folder is refused as well.
 bool is_refused_install_folder(const std::string& path);
-// The same with the system's answer about drives replaced (for tests).
+// The same with the system's answer about drives replaced: Wine shows a
+// substituted drive as a drive of its own, so tests give that answer.
 bool is_refused_install_folder(const std::string& path, const DosDeviceQuery& dos_device);
 
 }  // namespace tamrik
