@@ -10,6 +10,7 @@
 #include "product.h"
 #include "run_log.h"
 #include "std_output.h"
+#include "system/console_interrupt.h"
 #include "system/full_path.h"
 #include "system/launcher_start.h"
 #include "system/parent_console.h"
@@ -124,7 +125,11 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
             return logged_exit(EXIT_ELEVATION);
         }
         log_info("all users: not elevated, handing over to an elevated copy");
+        // The copy goes on whatever happens here: a Ctrl+C in the terminal
+        // must not end this wait and lose the copy's exit code.
+        const InterruptDeferral deferral;
         const auto copy = relaunch_elevated(args, hooks.start_elevated);
+        if (deferral.interrupted()) log_info("Ctrl+C while the elevated copy ran: waited for its exit code");
         if (!copy) {
             log_error("elevation failed: " + error_text(copy.error()));
             write_stderr(elevation_error_output(copy.error()));

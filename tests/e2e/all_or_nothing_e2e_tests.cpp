@@ -129,6 +129,53 @@ TEST(AllOrNothingE2eTests, AFailedReinstallLeavesTheEarlierInstallationWorking) 
     }
 }
 
+// An existing shortcut that another program holds open so that it cannot be
+// read: a failure later in the run could not put it back as it was, so the
+// run stops before it changes anything. Held without any sharing, or with
+// only deleting allowed (which a rollback that thought it absent would use).
+TEST(AllOrNothingE2eTests, AShortcutThatCannotBeReadStopsTheRunBeforeAnythingChanges) {
+    struct Case {
+        const char* name;
+        std::string (*shortcut)(const InstallSandbox&);
+        DWORD sharing;
+    };
+    const Case cases[] = {
+        {"Start-menu shortcut, no sharing",
+         [](const InstallSandbox& box) { return join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk"); }, 0},
+        {"Start-menu shortcut, deleting shared",
+         [](const InstallSandbox& box) { return join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk"); },
+         FILE_SHARE_DELETE},
+        {"desktop shortcut, deleting shared",
+         [](const InstallSandbox& box) { return join_path(box.desktop_folder(), "Вельмора.lnk"); }, FILE_SHARE_DELETE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallSandbox box;
+        const std::string folder = join_path(box.root(), "Velmora");
+        ASSERT_EQ(box.run({"--silent", "--desktop", "--dest", folder}).exit_code, 0u);
+        write_file(join_path(folder, "VelmoraLauncher.exe"), "the earlier launcher");
+        const Earlier before = look(box, folder);
+        const std::string lnk = c.shortcut(box);
+        const std::string log = join_path(box.root(), "setup.log");
+
+        HANDLE held = CreateFileW(to_wide(lnk).c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const auto r = box.run({"--silent", "--overwrite", "--desktop", "--dest", folder, "--log", log});
+        CloseHandle(held);
+
+        EXPECT_EQ(r.exit_code, 2u);
+        EXPECT_TRUE(r.err.starts_with(FAILED + "shortcut: cannot read the existing shortcut " + lnk + ": ")) << r.err;
+        EXPECT_TRUE(r.err.ends_with(" (os error 32)\n")) << r.err;  // ERROR_SHARING_VIOLATION
+        const auto logged = read_file(log);
+        ASSERT_TRUE(logged.has_value());
+        EXPECT_EQ(logged->find("step: extracting"), std::string::npos) << *logged;
+        const Earlier after = look(box, folder);
+        EXPECT_EQ(after.files, before.files);
+        EXPECT_EQ(after.entry, before.entry);
+        EXPECT_EQ(after.shortcuts, before.shortcuts);
+    }
+}
+
 // A run killed after some files were written leaves only temporary names;
 // the next run clears them and installs completely.
 TEST(AllOrNothingE2eTests, LeftoversOfAnInterruptedRunAreClearedByTheNext) {

@@ -18,6 +18,7 @@
 #include "install_sandbox.h"
 #include "payload_sandbox.h"
 #include "text.h"
+#include "unix_side.h"
 
 namespace tamrik {
 namespace {
@@ -37,12 +38,14 @@ struct Screen {
 // Runs the installer in a console of its own, without redirected handles.
 // `detached`: started without a console, as Windows starts a GUI program from
 // a terminal; otherwise inside it, as Wine does. `interrupt`: Ctrl+C is
-// pressed in the console once the installation has begun.
+// pressed in the console once the installation has begun. `program`: what
+// the terminal starts, the installer when empty.
 std::optional<Screen> run_in_console(const std::vector<std::string>& args, bool detached,
-                                     test::ProcessOptions options = {}, bool interrupt = false) {
+                                     test::ProcessOptions options = {}, bool interrupt = false,
+                                     const std::string& program = {}) {
     const std::string result_file = test::bin_dir() + "console-screen-" + std::to_string(GetCurrentProcessId()) + ".txt";
     const std::string mode = std::string(detached ? "detached" : "shared") + (interrupt ? "+interrupt" : "");
-    std::vector<std::string> host_args = {result_file, mode, test::installer_exe()};
+    std::vector<std::string> host_args = {result_file, mode, program.empty() ? test::installer_exe() : program};
     host_args.insert(host_args.end(), args.begin(), args.end());
     const auto host = test::run_process(test::bin_dir() + "console_host.exe", host_args, options);
     if (host.exit_code == 2) return std::nullopt;
@@ -107,14 +110,17 @@ TEST_F(TerminalOutputE2eTests, ProgressAndResultShowInTheTerminal) {
               "\n✗ установка не удалась: target exists and is not empty: " + folder + " (use --overwrite)\n");
 }
 
-// Ends the installers still running (none runs beside this test).
+// Ends the installers still running (none runs beside this test), and the
+// stand-in for an unelevated first process.
 void end_running_installers() {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (_wcsicmp(entry.szExeFile, L"tamrik-installer.exe") != 0) continue;
+        if (_wcsicmp(entry.szExeFile, L"tamrik-installer.exe") != 0 &&
+            _wcsicmp(entry.szExeFile, L"unelevated_start.exe") != 0)
+            continue;
         if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
             TerminateProcess(process, 1);
             WaitForSingleObject(process, 5000);
@@ -160,6 +166,80 @@ TEST_F(TerminalOutputE2eTests, CtrlCDuringTheInstallationDoesNotCutItInTheMiddle
         return;
     }
     FAIL() << "every attempt hung";
+}
+
+// --system without administrator rights: the first process waits for the
+// elevated copy in the terminal. Ctrl+C there while the copy installs ends
+// neither: the copy carries its installation to its end, and the first
+// process still ends with the copy's exit code, a failure's included. Wine's
+// token always reads as elevated, so the first process is the installer's
+// own run with the token and the elevation prompt stood in for
+// (tests/unelevated_start); the copy is the real installer. Retried in a new
+// folder when Wine hangs a program it delivers the event to (see above).
+TEST_F(TerminalOutputE2eTests, CtrlCWhileWaitingForTheElevatedCopyKeepsItsExitCode) {
+    struct Case {
+        const char* name;
+        bool desktop_shortcut_unwritable;  // the copy fails at its last step
+        std::uint32_t exit_code;
+        std::string result;  // the copy's last line in the terminal
+    };
+    const Case cases[] = {
+        {"the copy installs", false, 0, "✓ установлено в: "},
+        {"the copy fails", true, 2, "✗ установка не удалась: shortcut: "},
+    };
+    const std::string first_process = test::bin_dir() + "unelevated_start.exe";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallSandbox box;
+        auto options = box.options();
+        options.env["TAMRIK_LOG"] = std::nullopt;
+        options.timeout_ms = 20000;
+        const std::string shortcut = join_path(box.desktop_folder(), "Вельмора.lnk");
+        if (c.desktop_shortcut_unwritable) {
+            write_file(shortcut, "a shortcut nobody may replace");
+            if (!test::set_immutable(shortcut, true)) GTEST_SKIP() << "no file can be made unwritable here";
+        }
+        bool done = false;
+        for (int attempt = 1; attempt <= 4 && !done; ++attempt) {
+            SCOPED_TRACE("attempt " + std::to_string(attempt));
+            const std::string folder = join_path(box.root(), "Вельмора " + std::to_string(attempt));
+            const std::string log = folder + ".log";
+            const auto screen = run_in_console({test::installer_exe(), "--system", "--desktop", "--dest", folder,
+                                                "--log", log},
+                                               true, options, true, first_process);
+            ASSERT_TRUE(screen.has_value()) << "no console could be made";
+            if (screen->hung) {
+                std::printf("Wine hung a program while delivering Ctrl+C (attempt %d); trying again\n", attempt);
+                end_running_installers();
+                clean_registry();
+                continue;
+            }
+            done = true;
+            const auto logged = read_file(log);
+            ASSERT_TRUE(logged.has_value());
+            EXPECT_NE(logged->find("(elevated copy)"), std::string::npos) << *logged;
+            EXPECT_NE(logged->find("Ctrl+C during the installation: it was carried to its end first"),
+                      std::string::npos)
+                << "the Ctrl+C did not come while installing:\n" << *logged;
+            EXPECT_NE(logged->find("Ctrl+C while the elevated copy ran: waited for its exit code"), std::string::npos)
+                << *logged;
+            EXPECT_EQ(screen->exit_code, c.exit_code) << *logged;
+            EXPECT_NE(logged->find("the elevated copy ended with exit code " + std::to_string(c.exit_code)),
+                      std::string::npos)
+                << *logged;
+            EXPECT_NE(screen->text.find("\n" + c.result), std::string::npos) << screen->text;
+            if (c.exit_code == 0)
+                EXPECT_TRUE(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY) == expected_uninstall_entry(folder))
+                    << "the uninstall entry is missing or not this folder's";
+            else
+                EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
+        }
+        if (c.desktop_shortcut_unwritable) {
+            test::set_immutable(shortcut, false);
+            EXPECT_EQ(read_file(shortcut), "a shortcut nobody may replace");
+        }
+        EXPECT_TRUE(done) << "every attempt hung";
+    }
 }
 
 // Started from a shortcut or Explorer: no standard handles, no console to

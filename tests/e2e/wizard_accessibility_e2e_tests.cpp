@@ -574,46 +574,63 @@ TEST_F(WizardAccessibilityE2eTests, InstallerInstallsByDefaultActionsAlone) {
     expect_remembered(PER_USER_DEFAULT);
 }
 
-// A drive root in the folder field (remembered from an earlier run): the
-// page says why and "Установить" stays unavailable, to the eye and to a
-// screen reader; Enter does not install either.
+// A drive root in the folder field (remembered from an earlier run), and the
+// Program Files folder under its 8.3 alias (the one the system gives, hashed
+// under Wine): the page says why and "Установить" stays unavailable, to the
+// eye and to a screen reader; Enter does not install either.
 TEST_F(WizardAccessibilityE2eTests, ADriveRootIsRefusedWithItsReasonAndInstallStaysUnavailable) {
-    InstallSandbox box;
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(VENDOR_KEY).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    const RegData root = sz(L"C:\\");
-    RegSetValueExW(key, L"LastInstallPath", 0, REG_SZ, root.bytes.data(), static_cast<DWORD>(root.bytes.size()));
-    RegCloseKey(key);
+    const auto expect_refused_on_the_options_page = [&](const std::wstring& folder) {
+        InstallSandbox box;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(VENDOR_KEY).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        const RegData remembered = sz(folder);
+        RegSetValueExW(key, L"LastInstallPath", 0, REG_SZ, remembered.bytes.data(),
+                       static_cast<DWORD>(remembered.bytes.size()));
+        RegCloseKey(key);
 
-    WizardProcess wizard(box);
-    HWND window = find_window();
-    ASSERT_NE(window, nullptr) << "no wizard window";
-    Reader reader(window);
-    ASSERT_TRUE(reader.ok());
-    ASSERT_TRUE(walk_to_options(reader));
-    const std::string reason = R"(static text "Эта папка не подходит для установки: выберите отдельную папку" = "" [])";
-    EXPECT_TRUE(pump_until([&] {
-        const Lines lines = reader.lines();
-        return std::find(lines.begin(), lines.end(), reason) != lines.end();
-    })) << testing::PrintToString(reader.lines());
-    const auto install = reader.find("push button", "Установить");
-    ASSERT_TRUE(install);
-    EXPECT_NE(install->states.find("unavailable"), std::string::npos) << install->states;
-    PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
-    PostMessageW(window, WM_KEYUP, VK_RETURN, 0);
-    Sleep(1500);
-    EXPECT_TRUE(reader.wait_for_page("Параметры установки"));
-    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-    // Leaves as a person would: Отмена, then Отменить in the dialog.
-    reader.press("push button", "Отмена");
-    ASSERT_TRUE(pump_until([&] { return reader.lines().front().starts_with("dialog"); }))
-        << testing::PrintToString(reader.lines());
-    reader.press("push button", "Отменить");
-    const auto& result = wizard.wait();
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_code, 4u);
+        WizardProcess wizard(box);
+        HWND window = find_window();
+        ASSERT_NE(window, nullptr) << "no wizard window";
+        Reader reader(window);
+        ASSERT_TRUE(reader.ok());
+        ASSERT_TRUE(walk_to_options(reader));
+        const std::string reason = R"(static text "Эта папка не подходит для установки: выберите отдельную папку" = "" [])";
+        EXPECT_TRUE(pump_until([&] {
+            const Lines lines = reader.lines();
+            return std::find(lines.begin(), lines.end(), reason) != lines.end();
+        })) << testing::PrintToString(reader.lines());
+        const auto install = reader.find("push button", "Установить");
+        ASSERT_TRUE(install);
+        EXPECT_NE(install->states.find("unavailable"), std::string::npos) << install->states;
+        PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageW(window, WM_KEYUP, VK_RETURN, 0);
+        Sleep(1500);
+        EXPECT_TRUE(reader.wait_for_page("Параметры установки"));
+        EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+        // Leaves as a person would: Отмена, then Отменить in the dialog.
+        reader.press("push button", "Отмена");
+        ASSERT_TRUE(pump_until([&] { return reader.lines().front().starts_with("dialog"); }))
+            << testing::PrintToString(reader.lines());
+        reader.press("push button", "Отменить");
+        const auto& result = wizard.wait();
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_code, 4u);
+    };
+    wchar_t program_files[MAX_PATH];
+    wchar_t alias[MAX_PATH];
+    ASSERT_TRUE(ExpandEnvironmentStringsW(L"%ProgramW6432%", program_files, MAX_PATH));
+    const DWORD alias_size = GetShortPathNameW(program_files, alias, MAX_PATH);
+    ASSERT_TRUE(alias_size > 0 && alias_size < MAX_PATH);
+    ASSERT_NE(std::wstring(alias), std::wstring(program_files)) << "no 8.3 alias here";
+    for (const std::wstring& folder : {std::wstring(L"C:\\"), std::wstring(alias)}) {
+        SCOPED_TRACE(to_utf8(folder));
+        expect_refused_on_the_options_page(folder);
+        // Each window is listened to on its own.
+        if (hook_ != nullptr) UnhookWinEvent(hook_);
+        hook_ = nullptr;
+    }
 }
 
 // Another installation registered elsewhere and someone else's file in the

@@ -74,11 +74,14 @@ struct RegistryError {
 };
 
 struct ShortcutError {
-    enum class Kind { ComInit, CreateInstance, QueryPersistFile, SetPath, Save, Io, EnvVarMissing };
+    // Unreadable: a shortcut already there cannot be read, so it could not
+    // be put back after a failure.
+    enum class Kind { ComInit, CreateInstance, QueryPersistFile, SetPath, Save, Io, EnvVarMissing, Unreadable };
     Kind kind = Kind::ComInit;
     std::uint32_t hresult = 0;  // the five COM kinds
-    OsError io;                 // Io
+    OsError io;                 // Io, Unreadable
     std::string variable;       // EnvVarMissing
+    std::string path;           // Unreadable
     friend bool operator==(const ShortcutError&, const ShortcutError&) = default;
 };
 

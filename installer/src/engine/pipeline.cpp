@@ -55,6 +55,11 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     // A drive root or a folder of the system or the profile is never an
     // install folder: a later re-install or uninstall would clean it.
     if (is_refused_install_folder(target)) return fail(FolderNotAllowedError{target});
+    // Kept before anything changes; a shortcut that cannot be kept stops the run here.
+    const UninstallEntrySnapshot earlier_entry = UninstallEntrySnapshot::take(options.system);
+    const bool shortcuts = !options.no_shortcuts;
+    const auto earlier_shortcuts = ShortcutSnapshot::take(shortcuts, shortcuts && options.desktop);
+    if (!earlier_shortcuts) return fail(earlier_shortcuts.error());
     // Opened once and held to the end: every change below goes through
     // this handle, so a folder swapped for a link meanwhile changes nothing.
     auto opened = open_target_dir(target, options.overwrite);
@@ -101,11 +106,10 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     log_info("installation record written: " + folder.full_path(INSTALL_RECORD_NAME));
     // From here a failure puts back the files, the record, the entry and the
     // shortcuts as they were: the earlier installation works as before.
-    const auto undo_all = [&, entry = UninstallEntrySnapshot::take(options.system),
-                           shortcuts = ShortcutSnapshot::take()] {
+    const auto undo_all = [&] {
         log_info("putting back the shortcuts, the uninstall entry and the record as they were");
-        shortcuts.restore();
-        entry.restore();
+        earlier_shortcuts->restore();
+        earlier_entry.restore();
         earlier_record.restore(folder);
         undo();
     };

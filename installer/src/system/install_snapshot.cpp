@@ -15,8 +15,14 @@ namespace {
 
 HKEY hive_of(bool all_users) { return all_users ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
-// A shortcut file is a few kilobytes; a larger one is not ours to keep.
+// A shortcut file is a few kilobytes; a larger file under its name is not
+// read, and stops the run like one that cannot be read.
 constexpr std::size_t SHORTCUT_MAX_BYTES = 1024 * 1024;
+
+// Nothing there: the file or its folder does not exist.
+bool is_absent(const OsError& error) {
+    return error.code == ERROR_FILE_NOT_FOUND || error.code == ERROR_PATH_NOT_FOUND;
+}
 
 }  // namespace
 
@@ -60,16 +66,16 @@ void UninstallEntrySnapshot::restore() const {
     RegCloseKey(key);
 }
 
-ShortcutSnapshot ShortcutSnapshot::take() {
+Result<ShortcutSnapshot, ShortcutError> ShortcutSnapshot::take(bool start_menu, bool desktop) {
     ShortcutSnapshot snapshot;
     std::vector<std::pair<std::string, std::vector<std::string_view>>> places;
-    if (const auto appdata = env_var("APPDATA")) {
+    if (const auto appdata = env_var("APPDATA"); appdata && start_menu) {
         std::string folder = *appdata;
         for (const std::string_view part : START_MENU_PROGRAMS) folder = join_path(folder, part);
         folder = join_path(folder, START_MENU_FOLDER_NAME);
         places.push_back({folder, {LAUNCHER_SHORTCUT_NAME, UNINSTALL_SHORTCUT_NAME}});
     }
-    if (const auto profile = env_var("USERPROFILE"))
+    if (const auto profile = env_var("USERPROFILE"); profile && desktop)
         places.push_back({join_path(*profile, DESKTOP_FOLDER_NAME), {DESKTOP_SHORTCUT_NAME}});
     for (auto& [folder, names] : places) {
         if (!is_folder(folder)) snapshot.new_folders_.push_back(folder);
@@ -77,6 +83,13 @@ ShortcutSnapshot ShortcutSnapshot::take() {
         for (const std::string_view name : names) {
             const std::string path = join_path(folder, name);
             auto bytes = read_small_file(path, SHORTCUT_MAX_BYTES);
+            if (!bytes && !is_absent(bytes.error())) {
+                ShortcutError error;
+                error.kind = ShortcutError::Kind::Unreadable;
+                error.io = std::move(bytes.error());
+                error.path = path;
+                return std::unexpected(std::move(error));
+            }
             snapshot.files_.push_back({path, bytes ? std::optional(std::move(*bytes)) : std::nullopt});
         }
     }

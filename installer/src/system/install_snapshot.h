@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/install_types.h"
+
 namespace tamrik {
 
 class UninstallEntrySnapshot {
@@ -29,9 +31,10 @@ private:
 class ShortcutSnapshot {
 public:
     // The shortcut files the installation may write or remove (the product's
-    // and the legacy names, in the Start menu and on the desktop) and whether
-    // their folders existed.
-    static ShortcutSnapshot take();
+    // and the legacy names, in the Start menu and, when it writes there, on
+    // the desktop) and whether their folders existed. A file that is there
+    // but cannot be read is an error: a restore would delete it.
+    static Result<ShortcutSnapshot, ShortcutError> take(bool start_menu, bool desktop);
     // Writes back the files that were there, deletes those that were not, and
     // removes the folders the installation made when they are empty. Best effort.
     void restore() const;
