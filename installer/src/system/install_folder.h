@@ -106,10 +106,6 @@ Result<void, OsError> check_no_link_on_the_way(const std::string& path);
 // it cannot be opened.
 std::optional<FileIdentity> file_identity(const std::string& path);
 
-// The path with its short (8.3) names written out long; the path itself when
-// the system cannot tell.
-std::string long_path_form(const std::string& path);
-
 // Test seam: called with the full path of the install folder after it was
 // opened and checked, before anything is done inside it. Empty by default.
 void set_install_folder_opened_observer(std::function<void(const std::string& path)> observer);
