@@ -13,6 +13,7 @@
 
 #include "run_log.h"
 #include "engine/folder_policy.h"
+#include "system/folder_security.h"
 #include "system/full_path.h"
 #include "system/resolved_path.h"
 #include "system/win_error.h"
@@ -24,7 +25,8 @@ namespace {
 
 constexpr NTSTATUS NAME_INVALID = static_cast<NTSTATUS>(0xC0000033L);  // STATUS_OBJECT_NAME_INVALID
 constexpr ULONG SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr ACCESS_MASK FOLDER_READ = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr ACCESS_MASK FOLDER_READ =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
 constexpr ACCESS_MASK FOLDER_WRITE = FOLDER_READ | FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
 
 std::function<void(const std::string&)>& opened_observer() {
@@ -467,6 +469,18 @@ Result<void, OsError> InstallFolder::check_replaceable(std::string_view relative
     auto file = open_below(leaf->parent.get(), leaf->name, DELETE | GENERIC_WRITE, 0, FILE_OPEN, 0);
     if (file || is_not_found(file.error())) return {};
     return std::unexpected(from_status(file.error()));
+}
+
+Result<FolderAccessList, OsError> InstallFolder::access_list() const { return read_access_list(handle_.get()); }
+
+Result<void, OsError> InstallFolder::protect(const std::string& sddl) {
+    // A second handle for the list alone: the held one keeps its rights.
+    Handle writer(ReOpenFile(handle_.get(), WRITE_DAC | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             FILE_FLAG_BACKUP_SEMANTICS));
+    if (!writer) return std::unexpected(OsError::from_code(last_error()));
+    if (auto applied = apply_access_list(writer.get(), sddl); !applied) return applied;
+    log_info("access list set: " + path_ + " " + sddl);
+    return {};
 }
 
 bool InstallFolder::remove_itself_if_empty() {
