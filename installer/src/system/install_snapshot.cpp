@@ -73,23 +73,22 @@ Result<ShortcutSnapshot, ShortcutError> ShortcutSnapshot::take(const ShortcutSco
         bool written;  // the run makes the folder when it is missing
     };
     std::vector<Place> places;
+    // A folder that cannot be named gets nothing written: the shortcut step
+    // fails there with its own error, after which this snapshot is restored.
     const auto add = [&](Result<std::string, ShortcutError> folder, std::vector<std::string_view> names,
-                         bool written) -> Result<void, ShortcutError> {
-        if (!folder) return written ? std::unexpected(folder.error()) : Result<void, ShortcutError>{};
+                         bool written) {
+        if (!folder) return;
         names.insert(names.end(), LEGACY_SHORTCUT_NAMES.begin(), LEGACY_SHORTCUT_NAMES.end());
         places.push_back({std::move(*folder), std::move(names), written});
-        return {};
     };
     const ShortcutScope own_profile{false, scope.source};
     if (start_menu) {
-        if (auto added = add(start_menu_folder(scope), {LAUNCHER_SHORTCUT_NAME, UNINSTALL_SHORTCUT_NAME}, true); !added)
-            return std::unexpected(added.error());
-        if (scope.all_users) (void)add(start_menu_folder(own_profile), {}, false);
+        add(start_menu_folder(scope), {LAUNCHER_SHORTCUT_NAME, UNINSTALL_SHORTCUT_NAME}, true);
+        if (scope.all_users) add(start_menu_folder(own_profile), {}, false);
     }
     if (desktop) {
-        if (auto added = add(desktop_folder(scope), {DESKTOP_SHORTCUT_NAME}, true); !added)
-            return std::unexpected(added.error());
-        if (scope.all_users) (void)add(desktop_folder(own_profile), {}, false);
+        add(desktop_folder(scope), {DESKTOP_SHORTCUT_NAME}, true);
+        if (scope.all_users) add(desktop_folder(own_profile), {}, false);
     }
     ShortcutSnapshot snapshot;
     for (const Place& place : places) {
