@@ -9,6 +9,7 @@
 bench_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bench_root=$(cd "$bench_here/.." && pwd)
 source "$bench_root/scripts/wine-env.sh"
+source "$bench_root/scripts/quiet-build.sh"
 
 # bench_build PROFILE: sets $build, $bin and $payload_zip; makes the payload
 # folder (bench/tools/make_payload.py), configures the build with it as
@@ -29,9 +30,8 @@ bench_build() {
       -DCMAKE_BUILD_TYPE=Release -DTAMRIK_PAYLOAD_DIR="$payload_dir" >/dev/null
   fi
   echo "bench: building into $build" >&2
-  cmake --build "$build" --target tamrik-installer console_floor gui_floor gl_floor plain_job phase_bench \
-    desktop_keeper | grep -E 'error|warning|FAILED' || true
-  test "${PIPESTATUS[0]}" -eq 0
+  quiet_build "$build" --target tamrik-installer console_floor gui_floor gl_floor plain_job phase_bench \
+    desktop_keeper
 }
 
 # The installer's imports and the GUI floor's must name the same system DLLs.

@@ -8,5 +8,5 @@ if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release ${TAMRIK_CMAKE_ARGS:-} >/dev/null
 fi
-cmake --build build -j "$(nproc)" | grep -v '^\[' || true
-test "${PIPESTATUS[0]}" -eq 0
+source scripts/quiet-build.sh
+quiet_build build -j "$(nproc)"

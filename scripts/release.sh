@@ -65,9 +65,9 @@ configure() { # payload folder, empty for the programs built here
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DTAMRIK_RELEASE=ON -DTAMRIK_PAYLOAD_DIR="$1" >/dev/null
 }
+source "$root/scripts/quiet-build.sh"
 build_targets() {
-  cmake --build "$build" -j "$(nproc)" --target "$@" | grep -v '^\[' || true
-  test "${PIPESTATUS[0]}" -eq 0
+  quiet_build "$build" -j "$(nproc)" --target "$@"
 }
 
 # osslsigncode reads the password from its standard input (printf is a shell

@@ -75,7 +75,10 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
     if (const auto* error = std::get_if<ArgumentError>(&parsed))
         return argument_failure(args, elevated_copy, *error);
     InstallOptions& options = std::get<InstallOptions>(parsed);
+    // Read from the arguments as given, before the folders are made absolute
+    // (a folder named "--silent" still counts as the switch it looks like).
     const RunMode mode = select_mode(args);
+    const bool quiet = is_quiet(args);
     // Typed in a terminal, the installation's progress shows there.
     if (mode == RunMode::Console) reach_parent_console();
 
@@ -117,7 +120,7 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
     }
     log_start(args, elevated_copy);
     log_info(mode == RunMode::Wizard ? std::string("mode: wizard")
-                                     : std::string("mode: console") + (is_quiet(args) ? ", quiet" : ""));
+                                     : std::string("mode: console") + (quiet ? ", quiet" : ""));
 
     const bool elevated = hooks.is_elevated();
     // A run for the machine writes where the shell says, never where this
@@ -153,7 +156,7 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
         return logged_exit(outcome.exit_code);
     }
 
-    if (mode == RunMode::Console) return logged_exit(run_console_installation(options, is_quiet(args)));
+    if (mode == RunMode::Console) return logged_exit(run_console_installation(options, quiet));
     return logged_exit(hooks.run_wizard ? hooks.run_wizard(wizard_launch_place(elevated_copy, options.system))
                                         : EXIT_FAILED);
 }

@@ -19,6 +19,7 @@
 #include "system/com.h"
 #include "system/file_removal.h"
 #include "system/install_folder.h"
+#include "system/resolved_path.h"
 #include "system/install_lock.h"
 #include "system/known_folders.h"
 #include "system/process_path.h"

@@ -154,6 +154,21 @@ TEST(ConsoleInstallE2eTests, SuccessfulInstallations) {
     }
 }
 
+// Mode selection reads the arguments as given: after "--dest" the folder may
+// be named like a switch ("--silent", relative to the current folder), and
+// it still makes the installation quiet, as it did before folders were made
+// absolute.
+TEST(ConsoleInstallE2eTests, AFolderNamedLikeTheQuietSwitchStillMakesTheRunQuiet) {
+    InstallSandbox box;
+    auto options = box.options();
+    options.working_directory = box.root();
+    const auto r = test::run_process(test::installer_exe(), {"--no-shortcuts", "--dest", "--silent"}, options);
+    EXPECT_EQ(r.exit_code, 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    expect_files(join_path(box.root(), "--silent"));
+}
+
 // The folder is made absolute the way Windows resolves paths, which drops a
 // trailing space or dot of the last part: the files land where the uninstall
 // entry and the shortcuts say, in the folder a person sees.

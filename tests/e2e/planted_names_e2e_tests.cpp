@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "install_sandbox.h"
+#include "system/folder_security.h"
 #include "text.h"
 #include "unix_side.h"
 
@@ -109,6 +110,43 @@ TEST(PlantedNamesE2eTests, TheUninstallerStartedByItsShortNameRemovesTheInstalla
     for (int i = 0; i < 200 && exists(folder); ++i) Sleep(100);
     EXPECT_FALSE(exists(folder));
     EXPECT_FALSE(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY));
+}
+
+// Folder access under Wine follows the Unix permissions: a folder anyone may
+// write (mode 777) is one that other accounts may change.
+bool open_to_everyone(const std::string& folder) {
+    const auto unix_folder = test::unix_path(folder);
+    return unix_folder && test::run_unix_program("/bin/chmod", {"777", *unix_folder});
+}
+
+// An existing folder for all users that other accounts may write: refused
+// while it holds someone else's files, closed to them when it is empty.
+TEST(PlantedNamesE2eTests, AnAllUsersFolderOthersMayWriteIsClosedOrRefused) {
+    InstallSandbox box;
+    const std::string shared = join_path(box.root(), "Shared");
+    const std::string empty = join_path(box.root(), "Empty");
+    test::make_tree(shared, {{"notes.txt", "someone's"}});
+    create_folders(empty);
+    if (!open_to_everyone(shared) || !open_to_everyone(empty)) GTEST_SKIP() << "no Unix side here";
+
+    const auto refused = box.run({"--system", "--silent", "--overwrite", "--no-shortcuts", "--dest", shared});
+    EXPECT_EQ(refused.exit_code, 2u);
+    EXPECT_NE(refused.err.find("✗ установка не удалась: folder can be changed by other accounts: " + shared +
+                               " (choose an empty folder or a folder of its own)"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(test::read_tree(shared), (Tree{{"notes.txt", "someone's"}}));
+
+    const auto closed = box.run({"--system", "--silent", "--overwrite", "--no-shortcuts", "--dest", empty});
+    EXPECT_EQ(closed.exit_code, 0u) << closed.err;
+    const HANDLE folder = CreateFileW(to_wide(empty).c_str(), READ_CONTROL, 7, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    const auto list = read_access_list(folder);
+    CloseHandle(folder);
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(others_may_change(*list, current_user_sid().value_or("")));
+    delete_key_tree(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
 }
 
 }  // namespace

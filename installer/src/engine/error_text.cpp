@@ -93,6 +93,13 @@ std::string error_text(const InstallError& error) {
                    std::to_string(e.waited_seconds) + " s)";
         }
         std::string operator()(const FilesInUseError& e) const { return files_in_use_text(e); }
+        std::string operator()(const FolderOpenToOthersError& e) const {
+            return "folder can be changed by other accounts: " + e.path +
+                   " (choose an empty folder or a folder of its own)";
+        }
+        std::string operator()(const ForeignInstallationError& e) const {
+            return "folder holds another account's installation: " + e.path + " (choose a folder of its own)";
+        }
         std::string operator()(const FolderNotAllowedError& e) const {
             return "folder not allowed for installation: " + e.path + " (choose a folder of its own)";
         }

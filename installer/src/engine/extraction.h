@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/archive.h"
+#include "engine/folder_access.h"
 #include "engine/install_record.h"
 #include "engine/install_types.h"
 #include "engine/preserved_names.h"
@@ -43,12 +44,19 @@ struct OpenedTarget {
     TargetState before;
 };
 
-// Creates the folder with its missing parents when it is missing, opens it
+// Creates the folder with its missing parents when it is missing, each with
+// the installation's protected access list (install_folder_sddl), opens it
 // once (InstallFolder::open: a link in its place or on the way is refused)
 // and refuses a non-empty folder unless overwrite is set (a folder that holds
 // only the launcher's user data, as an uninstall leaves it, and this run's
-// own log counts as empty; nothing in it is removed). Deletes nothing.
-Result<OpenedTarget, InstallError> open_target_dir(const std::string& path, bool overwrite);
+// own log counts as empty; nothing in it is removed). An existing folder for
+// all users that other accounts may change gets the protected list when it
+// holds only this product's installation or user data, and is refused
+// otherwise (FolderOpenToOthersError); a per-user installation into a folder
+// holding another account's installation is refused
+// (ForeignInstallationError). Deletes nothing.
+Result<OpenedTarget, InstallError> open_target_dir(const std::string& path, bool overwrite,
+                                                   InstallScope scope = InstallScope::PerUser);
 
 // What the earlier installation in the folder owns: its record's entries, or
 // for an installation without a record the payload's own entry names. Nothing

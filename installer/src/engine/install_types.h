@@ -134,9 +134,23 @@ struct InstallBusyError {
     friend bool operator==(const InstallBusyError&, const InstallBusyError&) = default;
 };
 
+// An existing folder for an installation for all users that accounts other
+// than the administrators may change, holding more than this product.
+struct FolderOpenToOthersError {
+    std::string path;
+    friend bool operator==(const FolderOpenToOthersError&, const FolderOpenToOthersError&) = default;
+};
+
+// A per-user installation into a folder that holds another account's installation.
+struct ForeignInstallationError {
+    std::string path;
+    friend bool operator==(const ForeignInstallationError&, const ForeignInstallationError&) = default;
+};
+
 struct InstallError {
     std::variant<PayloadError, TargetNotEmptyError, OsError, ZipError, RegistryError, ShortcutError,
-                 FolderNotAllowedError, FileNotReplaceableError, InstallBusyError, FilesInUseError>
+                 FolderNotAllowedError, FileNotReplaceableError, InstallBusyError, FilesInUseError,
+                 FolderOpenToOthersError, ForeignInstallationError>
         cause;
     friend bool operator==(const InstallError&, const InstallError&) = default;
 };

@@ -73,7 +73,8 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     if (!earlier_shortcuts) return fail(earlier_shortcuts.error());
     // Opened once and held to the end: every change below goes through
     // this handle, so a folder swapped for a link meanwhile changes nothing.
-    auto opened = open_target_dir(target, options.overwrite);
+    auto opened =
+        open_target_dir(target, options.overwrite, options.system ? InstallScope::AllUsers : InstallScope::PerUser);
     if (!opened) return std::unexpected(opened.error());
     InstallFolder& folder = opened->folder;
     const TargetState& before = opened->before;

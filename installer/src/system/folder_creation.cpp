@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "system/file_listing.h"
+#include "system/folder_security.h"
 #include "run_log.h"
 #include "system/win_error.h"
 #include "text.h"
@@ -31,9 +32,14 @@ bool is_folder_w(const std::wstring& path) {
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-Result<void, OsError> create_folders_w(const std::wstring& path, std::vector<std::string>* created) {
+bool create_one(const std::wstring& path, const std::string* access_list) {
+    return access_list ? create_folder_with_list(path, *access_list) : CreateDirectoryW(path.c_str(), nullptr) != 0;
+}
+
+Result<void, OsError> create_folders_w(const std::wstring& path, std::vector<std::string>* created,
+                                       const std::string* access_list) {
     if (path.empty()) return {};
-    if (CreateDirectoryW(path.c_str(), nullptr)) {
+    if (create_one(path, access_list)) {
         created_one(path, created);
         return {};
     }
@@ -44,8 +50,8 @@ Result<void, OsError> create_folders_w(const std::wstring& path, std::vector<std
     }
     const auto parent = parent_folder(path);
     if (!parent) return std::unexpected(OsError::from_code(error));
-    if (auto made = create_folders_w(*parent, created); !made) return made;
-    if (CreateDirectoryW(path.c_str(), nullptr)) {
+    if (auto made = create_folders_w(*parent, created, access_list); !made) return made;
+    if (create_one(path, access_list)) {
         created_one(path, created);
         return {};
     }
@@ -56,8 +62,9 @@ Result<void, OsError> create_folders_w(const std::wstring& path, std::vector<std
 
 }  // namespace
 
-Result<void, OsError> create_folders(const std::string& path, std::vector<std::string>* created) {
-    return create_folders_w(to_wide(path), created);
+Result<void, OsError> create_folders(const std::string& path, std::vector<std::string>* created,
+                                     const std::string* access_list) {
+    return create_folders_w(to_wide(path), created, access_list);
 }
 
 }  // namespace tamrik

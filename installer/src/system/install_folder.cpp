@@ -12,7 +12,10 @@
 #include <utility>
 
 #include "run_log.h"
+#include "engine/folder_policy.h"
+#include "system/folder_security.h"
 #include "system/full_path.h"
+#include "system/resolved_path.h"
 #include "system/win_error.h"
 #include "system/wine_quirks.h"
 #include "text.h"
@@ -22,7 +25,8 @@ namespace {
 
 constexpr NTSTATUS NAME_INVALID = static_cast<NTSTATUS>(0xC0000033L);  // STATUS_OBJECT_NAME_INVALID
 constexpr ULONG SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr ACCESS_MASK FOLDER_READ = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr ACCESS_MASK FOLDER_READ =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
 constexpr ACCESS_MASK FOLDER_WRITE = FOLDER_READ | FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
 
 std::function<void(const std::string&)>& opened_observer() {
@@ -173,47 +177,23 @@ Result<Leaf, WalkError> walk_to_parent(HANDLE root, std::string_view relative, A
     return Leaf{std::move(*parent), parts->back()};
 }
 
-// The absolute path as the final-path query gives it: no "\\?\" prefix, no
-// trailing separator.
-std::wstring comparable(std::wstring path) {
-    if (path.starts_with(L"\\\\?\\UNC\\")) path = L"\\\\" + path.substr(8);
-    else if (path.starts_with(L"\\\\?\\")) path = path.substr(4);
-    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-    return path;
+std::string full_form(const std::string& path) {
+    const auto full = absolute_path(path);
+    return full ? *full : path;
 }
 
-std::wstring long_form(const std::wstring& path) {
-    const DWORD needed = GetLongPathNameW(path.c_str(), nullptr, 0);
-    if (needed == 0) return path;
-    std::wstring buffer(needed, L'\0');
-    const DWORD n = GetLongPathNameW(path.c_str(), buffer.data(), needed);
-    if (n == 0 || n >= needed) return path;
-    buffer.resize(n);
-    return buffer;
-}
-
-// A drive letter that stands for a folder of another drive (subst) is
-// written as that folder.
-std::wstring without_substituted_drive(const std::wstring& path) {
-    if (path.size() < 2 || path[1] != L':') return path;
-    wchar_t target[MAX_PATH + 8];
-    const std::wstring drive = path.substr(0, 2);
-    if (QueryDosDeviceW(drive.c_str(), target, MAX_PATH + 8) == 0) return path;
-    const std::wstring_view device = target;
-    if (!device.starts_with(L"\\??\\")) return path;
-    return comparable(std::wstring(device.substr(4))) + path.substr(2);
-}
-
-std::wstring full_form(const std::wstring& path) {
-    const auto full = absolute_path(to_utf8(path));
-    return full ? to_wide(*full) : path;
-}
-
-bool resolves_to_itself(const std::wstring& asked, const std::wstring& final_path) {
-    const std::wstring expected = comparable(long_form(full_form(asked)));
-    const std::wstring actual = comparable(final_path);
-    return same_text_ignoring_case(expected, actual) ||
-           same_text_ignoring_case(comparable(without_substituted_drive(expected)), actual);
+// The folder asked for and the folder opened are the same path once the
+// asked one is written long and a substituted drive is written as the folder
+// it stands for.
+bool resolves_to_itself(const std::string& asked, const std::wstring& final_path) {
+    const std::string actual = comparable_path(to_utf8(final_path));
+    const std::string expected = comparable_path(long_path_form(full_form(asked)));
+    const auto same = [&](const std::string& text) { return same_text_ignoring_case(to_wide(text), to_wide(actual)); };
+    if (same(expected)) return true;
+    const auto drive = drive_of(expected);
+    const auto device = drive ? query_dos_device(*drive) : std::nullopt;
+    const auto mapped = device ? substituted_drive_path(expected, *device) : std::nullopt;
+    return mapped && same(*mapped);
 }
 
 Handle open_folder_itself(const std::wstring& path) {
@@ -242,9 +222,9 @@ Result<InstallFolder, OsError> InstallFolder::open(const std::string& path) {
     if (!(*attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::unexpected(OsError::from_code(ERROR_DIRECTORY));
     const auto final_path = final_path_of(folder.get());
     if (!final_path) return std::unexpected(OsError::from_code(last_error()));
-    if (!resolves_to_itself(wide, *final_path))
+    if (!resolves_to_itself(path, *final_path))
         return std::unexpected(OsError::described("the install folder is reached through a link: " + path +
-                                                  " leads to " + to_utf8(comparable(*final_path))));
+                                                  " leads to " + comparable_path(to_utf8(*final_path))));
     InstallFolder opened(std::move(folder), path);
     if (opened_observer()) opened_observer()(path);
     return opened;
@@ -491,6 +471,18 @@ Result<void, OsError> InstallFolder::check_replaceable(std::string_view relative
     return std::unexpected(from_status(file.error()));
 }
 
+Result<FolderAccessList, OsError> InstallFolder::access_list() const { return read_access_list(handle_.get()); }
+
+Result<void, OsError> InstallFolder::protect(const std::string& sddl) {
+    // A second handle for the list alone: the held one keeps its rights.
+    Handle writer(ReOpenFile(handle_.get(), WRITE_DAC | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             FILE_FLAG_BACKUP_SEMANTICS));
+    if (!writer) return std::unexpected(OsError::from_code(last_error()));
+    if (auto applied = apply_access_list(writer.get(), sddl); !applied) return applied;
+    log_info("access list set: " + path_ + " " + sddl);
+    return {};
+}
+
 bool InstallFolder::remove_itself_if_empty() {
     BY_HANDLE_FILE_INFORMATION held;
     if (!GetFileInformationByHandle(handle_.get(), &held)) return false;
@@ -520,7 +512,7 @@ bool InstallFolder::reaches_through_link(std::string_view relative) const {
 }
 
 Result<void, OsError> check_no_link_on_the_way(const std::string& path) {
-    std::wstring at = full_form(to_wide(path));
+    std::wstring at = to_wide(full_form(path));
     while (GetFileAttributesW(at.c_str()) == INVALID_FILE_ATTRIBUTES) {
         std::wstring parent = parent_path(std::wstring_view(at));
         if (parent.empty() || parent == at) return {};
@@ -540,7 +532,6 @@ std::optional<FileIdentity> file_identity(const std::string& path) {
     return FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
-std::string long_path_form(const std::string& path) { return to_utf8(long_form(to_wide(path))); }
 
 void set_install_folder_opened_observer(std::function<void(const std::string& path)> observer) {
     opened_observer() = std::move(observer);

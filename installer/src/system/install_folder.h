@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/folder_access.h"
 #include "engine/install_types.h"
 #include "system/handle.h"
 #include "system/output_file.h"
@@ -86,6 +87,10 @@ public:
     // then closes it: a file another program holds open fails here. A missing
     // file is fine; a link is an error.
     Result<void, OsError> check_replaceable(std::string_view relative) const;
+    // The folder's own owner and access list.
+    Result<FolderAccessList, OsError> access_list() const;
+    // Gives the folder the protected list (SDDL) in place of what it had.
+    Result<void, OsError> protect(const std::string& sddl);
     // Removes the install folder itself when it is empty. The folder is no
     // longer held afterwards, whatever the outcome.
     bool remove_itself_if_empty();
@@ -105,10 +110,6 @@ Result<void, OsError> check_no_link_on_the_way(const std::string& path);
 // The identity of the file or folder at `path` (links followed); nothing when
 // it cannot be opened.
 std::optional<FileIdentity> file_identity(const std::string& path);
-
-// The path with its short (8.3) names written out long; the path itself when
-// the system cannot tell.
-std::string long_path_form(const std::string& path);
 
 // Test seam: called with the full path of the install folder after it was
 // opened and checked, before anything is done inside it. Empty by default.

@@ -149,6 +149,8 @@ std::vector<std::string> resolved_forms(const std::string& absolute_path, const 
     return names;
 }
 
+std::string long_path_form(const std::string& path) { return long_form(path).value_or(path); }
+
 std::optional<std::string> short_form(const std::string& absolute_path) {
     const std::wstring wide = to_wide(absolute_path);
     const auto alias =

@@ -22,6 +22,10 @@ std::optional<std::string> query_dos_device(std::string_view drive);
 std::vector<std::string> resolved_forms(const std::string& absolute_path,
                                         const DosDeviceQuery& dos_device = query_dos_device);
 
+// The path with its short (8.3) names written out long; the path itself when
+// the system cannot tell (a path that does not exist).
+std::string long_path_form(const std::string& path);
+
 // The 8.3 name of an existing path; nothing when it has none of its own.
 std::optional<std::string> short_form(const std::string& absolute_path);
 
