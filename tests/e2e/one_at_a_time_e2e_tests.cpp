@@ -234,8 +234,10 @@ TEST(OneAtATimeE2eTests, AFolderWithOnlyTheUserDataAnUninstallLeftIsAccepted) {
     ASSERT_EQ(test::run_process(join_path(folder, "uninstall.exe"), {"--uninstall", "--silent"}, box.options())
                   .exit_code,
               0u);
-    for (int i = 0; i < 100 && exists(join_path(folder, "uninstall.exe")); ++i) Sleep(100);
-    ASSERT_EQ(folder_names(folder), (std::vector<std::string>{"Logs", "game"}));
+    // The removal copy tries the folder last; until it lets go, a listing may fail.
+    const std::vector<std::string> left = {"Logs", "game"};
+    for (int i = 0; i < 100 && folder_names(folder) != left; ++i) Sleep(100);
+    ASSERT_EQ(folder_names(folder), left);
 
     const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder});
     EXPECT_EQ(r.exit_code, 0u) << r.err;
