@@ -202,6 +202,21 @@ TEST(OneAtATimeE2eTests, TwoInstallersAtOnceLeaveOneConsistentInstallation) {
     EXPECT_TRUE(exists(join_path(registered, "uninstall.exe")));
 }
 
+// All-users runs at once wait for each other: the lock the first one made is
+// one the others rely on, so none of them gives up at once.
+TEST(OneAtATimeE2eTests, AllUsersInstallersAtOnceEachWaitTheirTurn) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Velmora");
+    const std::vector<std::string> args = {"--system", "--silent", "--overwrite", "--no-shortcuts", "--dest", folder};
+    auto one = std::async(std::launch::async, [&] { return box.run(args); });
+    auto two = std::async(std::launch::async, [&] { return box.run(args); });
+    const auto three = box.run(args);
+    for (const auto& r : {one.get(), two.get(), three}) EXPECT_EQ(r.exit_code, 0u) << r.err;
+    EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), expected_uninstall_entry(folder));
+    EXPECT_TRUE(exists(join_path(folder, "uninstall.exe")));
+    delete_key_tree(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
+}
+
 TEST(OneAtATimeE2eTests, RemovalsPendingForTheNextRestartSpareANewInstallation) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Velmora");

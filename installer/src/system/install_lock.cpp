@@ -13,8 +13,10 @@ constexpr const wchar_t* USER_LOCK_NAME = L"Local\\Velmora-Setup";
 constexpr const wchar_t* PUBLIC_LOCK_NAME = L"Global\\Velmora-Setup";
 constexpr const wchar_t* NAMESPACE_NAME = L"Velmora-Setup";
 constexpr const wchar_t* NAMESPACE_LOCK_NAME = L"Velmora-Setup\\Install-Lock";
-// Administrators and the system may open the namespace and the lock; no one else.
-constexpr const wchar_t* LOCK_SECURITY = L"D:(A;;GA;;;BA)(A;;GA;;;SY)";
+// Administrators and the system may open the namespace and the lock; no one
+// else. Owned by the Administrators group, whatever the token's default owner
+// is: the next run relies on a public lock only when they own it.
+constexpr const wchar_t* LOCK_SECURITY = L"O:BAD:(A;;GA;;;BA)(A;;GA;;;SY)";
 
 class LocalSecurity {
 public:
