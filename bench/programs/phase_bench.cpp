@@ -109,9 +109,9 @@ int wmain(int argc, wchar_t** argv) {
         if (hold_com) {
             if (auto apartment = ComApartment::enter_single_threaded()) held.emplace(std::move(*apartment));
         }
-        if (auto made = create_start_menu_shortcut(join_path(target, LAUNCHER_EXE_NAME)); !made)
+        if (auto made = create_start_menu_shortcut(ShortcutScope{}, join_path(target, LAUNCHER_EXE_NAME)); !made)
             return fail("shortcuts", InstallError{made.error()});
-        if (auto made = create_uninstall_shortcut(join_path(target, UNINSTALLER_EXE_NAME)); !made)
+        if (auto made = create_uninstall_shortcut(ShortcutScope{}, join_path(target, UNINSTALLER_EXE_NAME)); !made)
             return fail("shortcuts", InstallError{made.error()});
     }
     marks[5] = Mark{};

@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "command_output.h"
 #include "console_mode.h"
+#include "engine/folder_source.h"
 #include "engine/own_log_file.h"
 #include "engine/registered_installation.h"
 #include "logging.h"
@@ -121,7 +122,13 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
     log_info(mode == RunMode::Wizard ? std::string("mode: wizard")
                                      : std::string("mode: console") + (quiet ? ", quiet" : ""));
 
-    if (options.system && !hooks.is_elevated()) {
+    const bool elevated = hooks.is_elevated();
+    // A run for the machine writes where the shell says, never where this
+    // account's environment points.
+    options.folders = folder_source(options.system, elevated_copy, elevated);
+    log_info(std::string("folders: ") +
+             (options.folders == FolderSource::Shell ? "from the shell" : "from the environment"));
+    if (options.system && !elevated) {
         if (elevated_copy) {
             log_error("the elevated copy is not elevated; not asking again");
             write_stderr(elevated_copy_not_elevated_output());

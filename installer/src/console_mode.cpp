@@ -7,6 +7,7 @@
 #include "run_log.h"
 #include "std_output.h"
 #include "system/console_interrupt.h"
+#include "system/shell_folders.h"
 
 namespace tamrik {
 namespace {
@@ -44,7 +45,7 @@ int run_console_installation(const InstallOptions& given, bool quiet) {
     if (!options.dest) options.dest = registered_installation_folder(options.system);
     // The list of programs holds one entry: installing elsewhere moves it here,
     // and the earlier folder keeps its files and its own uninstaller.
-    const std::string target = options.dest ? *options.dest : default_install_dir(options.system);
+    const std::string target = options.dest ? *options.dest : default_install_dir(options.system, folder_lookup(options.folders));
     if (const auto earlier = quiet ? std::nullopt : installation_elsewhere(options.system, target))
         write_stdout("  • уже установлено в другую папку: " + *earlier +
                      " (она остаётся и удаляется своим uninstall.exe)\n");

@@ -7,6 +7,7 @@
 
 #include "elevation.h"
 #include "engine/error_text.h"
+#include "engine/folder_source.h"
 #include "engine/preserved_names.h"
 #include "engine/recorded_files.h"
 #include "folder_paths.h"
@@ -16,13 +17,13 @@
 #include "shell_link.h"
 #include "std_output.h"
 #include "system/com.h"
-#include "system/environment.h"
 #include "system/file_removal.h"
 #include "system/install_folder.h"
 #include "system/resolved_path.h"
 #include "system/install_lock.h"
 #include "system/known_folders.h"
 #include "system/process_path.h"
+#include "system/shortcut_folders.h"
 #include "system/shortcut_names.h"
 #include "text.h"
 #include "uninstall_registry.h"
@@ -67,21 +68,22 @@ void remove_shortcut_into(const std::string& lnk, const std::string& folder) {
     if (target && is_inside_folder(*target, folder)) DeleteFileW(to_wide(lnk).c_str());
 }
 
-// The shortcuts live in the profile of the user who installed: APPDATA and
-// USERPROFILE, as the installer read them.
-void remove_shortcuts(const std::string& folder) {
+// The shortcuts are looked for where either scope's installation writes
+// them, the common folders and the current user's: an earlier version put an
+// all-users installation's shortcuts into the installing user's profile.
+// Only those leading into this folder go.
+void remove_shortcuts(const std::string& folder, tamrik::FolderSource source) {
     const auto com = tamrik::ComApartment::enter_single_threaded();
-    if (const auto appdata = tamrik::env_var("APPDATA")) {
-        std::string start_menu = *appdata;
-        for (const std::string_view part : tamrik::START_MENU_PROGRAMS) start_menu = join_path(start_menu, part);
-        start_menu = join_path(start_menu, tamrik::START_MENU_FOLDER_NAME);
-        remove_shortcut_into(join_path(start_menu, tamrik::LAUNCHER_SHORTCUT_NAME), folder);
-        remove_shortcut_into(join_path(start_menu, tamrik::UNINSTALL_SHORTCUT_NAME), folder);
-        remove_folder_if_empty(start_menu);
+    for (const bool all_users : {true, false}) {
+        const tamrik::ShortcutScope scope{all_users, source};
+        if (const auto start_menu = tamrik::start_menu_folder(scope)) {
+            remove_shortcut_into(join_path(*start_menu, tamrik::LAUNCHER_SHORTCUT_NAME), folder);
+            remove_shortcut_into(join_path(*start_menu, tamrik::UNINSTALL_SHORTCUT_NAME), folder);
+            remove_folder_if_empty(*start_menu);
+        }
+        if (const auto desktop = tamrik::desktop_folder(scope))
+            remove_shortcut_into(join_path(*desktop, tamrik::DESKTOP_SHORTCUT_NAME), folder);
     }
-    if (const auto profile = tamrik::env_var("USERPROFILE"))
-        remove_shortcut_into(
-            join_path(join_path(*profile, tamrik::DESKTOP_FOLDER_NAME), tamrik::DESKTOP_SHORTCUT_NAME), folder);
 }
 
 // The uninstaller's own file, known by its identity: the path it was
@@ -197,7 +199,7 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
     if (const auto failed = remove_installed_files(install_folder, own, record))
         return report.fail(EXIT_FAILED, *failed);
 
-    remove_shortcuts(folder);
+    remove_shortcuts(folder, tamrik::folder_source(machine_wide, request.elevated_copy, tamrik::is_process_elevated()));
 
     // The entry goes last but for the uninstaller itself: while it stays, the
     // uninstaller stays too, and the removal can be run again.

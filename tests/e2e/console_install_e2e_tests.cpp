@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "install_sandbox.h"
+#include "shell_places.h"
 #include "system/win_error.h"
 #include "text.h"
 
@@ -67,8 +68,7 @@ void expect_entry(HKEY root, const std::string& folder) {
     EXPECT_EQ(read_key(other, UNINSTALL_KEY), std::nullopt);
 }
 
-void expect_start_menu(const InstallSandbox& box, const std::string& folder) {
-    const std::string menu = box.start_menu_folder();
+void expect_start_menu(const std::string& menu, const std::string& folder) {
     EXPECT_EQ(folder_names(menu),
               (std::vector<std::string>{"Вельмора Лаунчер.lnk", "Удалить Вельмора.lnk"}));
     EXPECT_EQ(read_shortcut(join_path(menu, "Вельмора Лаунчер.lnk")),
@@ -81,6 +81,11 @@ void expect_desktop(const InstallSandbox& box, const std::string& folder) {
     EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{"Вельмора.lnk"});
     EXPECT_EQ(read_shortcut(join_path(box.desktop_folder(), "Вельмора.lnk")),
               expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
+}
+
+// The public desktop holds other programs' shortcuts too: only ours is looked at.
+void expect_public_desktop(const std::string& folder) {
+    EXPECT_EQ(read_shortcut(test::public_desktop_shortcut()), expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
 }
 
 struct SuccessCase {
@@ -116,7 +121,9 @@ TEST(ConsoleInstallE2eTests, SuccessfulInstallations) {
             folder = join_path(box.root(), c.dest);
             args.insert(args.end(), {"--dest", folder});
         } else {
-            folder = c.system ? join_path(box.program_files(), "Tamrik Launcher") : PER_USER_DEFAULT;
+            // All users: the Program Files folder the shell names, not the
+            // one the environment of the sandbox points to.
+            folder = c.system ? test::all_users_default_folder() : PER_USER_DEFAULT;
         }
 
         const auto r = box.run(args);
@@ -128,10 +135,20 @@ TEST(ConsoleInstallE2eTests, SuccessfulInstallations) {
         EXPECT_EQ(folder_names(join_path(folder, "game")), std::vector<std::string>{});
         EXPECT_EQ(folder_names(join_path(folder, "screenshots")), std::vector<std::string>{});
         expect_entry(c.system ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, folder);
-        if (c.start_menu) expect_start_menu(box, folder);
-        else EXPECT_FALSE(exists(box.start_menu_folder()));
-        if (c.desktop) expect_desktop(box, folder);
+        // All users: the common Start menu and the public desktop; the
+        // folders the environment names get nothing.
+        const std::string menu = c.system ? test::common_start_menu_folder() : box.start_menu_folder();
+        if (c.start_menu) expect_start_menu(menu, folder);
+        else EXPECT_FALSE(exists(menu));
+        if (c.desktop && c.system) expect_public_desktop(folder);
+        else if (c.desktop) expect_desktop(box, folder);
         else EXPECT_FALSE(exists(box.desktop_folder()));
+        if (c.system) {
+            EXPECT_FALSE(exists(box.start_menu_folder()));
+            EXPECT_FALSE(exists(box.desktop_folder()));
+            EXPECT_FALSE(exists(box.program_files()));
+            if (!c.desktop) EXPECT_FALSE(exists(test::public_desktop_shortcut()));
+        }
         // Only the wizard remembers its folder.
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY), std::nullopt);
     }
@@ -185,7 +202,7 @@ TEST(ConsoleInstallE2eTests, LegacyShortcutsAreRemovedWhereNewOnesAreWritten) {
         const auto r = box.run(args);
         EXPECT_EQ(r.exit_code, 0u);
         EXPECT_EQ(r.err, "");
-        expect_start_menu(box, folder);
+        expect_start_menu(box.start_menu_folder(), folder);
         if (desktop) {
             expect_desktop(box, folder);
         } else {
@@ -193,6 +210,36 @@ TEST(ConsoleInstallE2eTests, LegacyShortcutsAreRemovedWhereNewOnesAreWritten) {
                       (std::vector<std::string>{"Tamrik Launcher.lnk", "Удалить Tamrik Launcher.lnk"}));
         }
     }
+}
+
+// An all-users installation writes where every account looks, and removes the
+// earlier versions' names there; the environment that points elsewhere (its
+// Program Files, APPDATA and USERPROFILE are the sandbox's) steers nothing,
+// and what lies there stays as it was.
+TEST(ConsoleInstallE2eTests, AllUsersShortcutsGoWhereTheShellSaysWhateverTheEnvironmentSays) {
+    InstallSandbox box;
+    for (const std::string& place : {test::common_start_menu_folder(), test::public_desktop_folder()}) {
+        write_shortcut(join_path(place, "Tamrik Launcher.lnk"), "C:\\Old\\TamrikLauncher.exe");
+        write_shortcut(join_path(place, "Удалить Tamrik Launcher.lnk"), "C:\\Old\\uninstall.exe");
+    }
+    write_shortcut(join_path(box.start_menu_folder(), "Tamrik Launcher.lnk"), "C:\\Old\\TamrikLauncher.exe");
+    const auto names_in_environment_folders = folder_names(box.root());
+
+    const auto r = box.run({"--system", "--desktop"});
+
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_EQ(r.err, "");
+    const std::string folder = test::all_users_default_folder();
+    EXPECT_EQ(r.out, success_output(folder, true));
+    expect_files(folder);
+    expect_entry(HKEY_LOCAL_MACHINE, folder);
+    expect_start_menu(test::common_start_menu_folder(), folder);
+    expect_public_desktop(folder);
+    EXPECT_FALSE(exists(join_path(test::public_desktop_folder(), "Tamrik Launcher.lnk")));
+    EXPECT_FALSE(exists(join_path(test::public_desktop_folder(), "Удалить Tamrik Launcher.lnk")));
+    EXPECT_EQ(folder_names(box.root()), names_in_environment_folders);
+    EXPECT_EQ(folder_names(box.start_menu_folder()), std::vector<std::string>{"Tamrik Launcher.lnk"});
+    EXPECT_FALSE(exists(box.program_files()));
 }
 
 TEST(ConsoleInstallE2eTests, NonEmptyTargetWithoutOverwriteChangesNothing) {
@@ -269,7 +316,7 @@ TEST(ConsoleInstallE2eTests, OverwriteKeepsUserDataAndRewritesTheProgramsAndTheE
     auto expected = expected_uninstall_entry(folder);
     expected[L"Comments"] = comments;
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected);
-    expect_start_menu(box, folder);
+    expect_start_menu(box.start_menu_folder(), folder);
     expect_desktop(box, folder);
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/payload.h"
+#include "shell_places.h"
 #include "std_path.h"
 #include "text.h"
 
@@ -260,6 +261,7 @@ void clean_registry() {
 namespace {
 
 void remove_default_folder() {
+    test::remove_product_from_shell_places();
     test::remove_tree(PER_USER_DEFAULT);
     std::error_code error;
     fs::remove(path_from_utf8("C:\\Games"), error);  // only when empty

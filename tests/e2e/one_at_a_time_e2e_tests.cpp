@@ -51,6 +51,93 @@ TEST(OneAtATimeE2eTests, ASecondRunWaitsThenGivesUpWithItsText) {
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
 }
 
+// The machine-wide lock under its public name, made by this test first with
+// the owner given, as another account would make it. Wine has no private
+// namespaces, so the installer takes the lock under this name there and
+// checks who made it; on Windows it lives in a namespace no standard user
+// can create, which Wine cannot show.
+class PublicLock {
+public:
+    PublicLock(WELL_KNOWN_SID_TYPE owner_kind, bool held) {
+        BYTE owner[SECURITY_MAX_SID_SIZE];
+        DWORD size = sizeof owner;
+        if (owner_kind == WinNullSid) {
+            // The test's own account, which is no administrator's group.
+            HANDLE token = nullptr;
+            OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+            DWORD needed = 0;
+            BYTE user[256];
+            GetTokenInformation(token, TokenUser, user, sizeof user, &needed);
+            CloseHandle(token);
+            CopySid(sizeof owner, owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid);
+        } else {
+            CreateWellKnownSid(owner_kind, nullptr, owner, &size);
+        }
+        SECURITY_DESCRIPTOR descriptor{};
+        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+        SetSecurityDescriptorOwner(&descriptor, owner, FALSE);
+        SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);  // anyone may open it
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+        mutex_ = CreateMutexW(&attributes, held, L"Global\\Velmora-Setup");
+        made_ = mutex_ != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+    }
+    ~PublicLock() { release(); }
+    bool made() const { return made_; }
+    void release() {
+        if (mutex_ == nullptr) return;
+        ReleaseMutex(mutex_);
+        CloseHandle(mutex_);
+        mutex_ = nullptr;
+    }
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool made_ = false;
+};
+
+// A lock made first by an account that is neither an administrator nor the
+// system is not relied on: the all-users run stops at once instead of
+// sharing a lock that account controls. One made by an administrator is
+// waited for, and the run goes on once it is let go.
+TEST(OneAtATimeE2eTests, TheMachineWideLockIsReliedOnOnlyWhenAnAdministratorMadeIt) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Velmora");
+    const std::vector<std::string> args = {"--system", "--silent", "--no-shortcuts", "--dest", folder};
+    {
+        PublicLock squatted(WinNullSid, false);
+        ASSERT_TRUE(squatted.made());
+        const auto started = std::chrono::steady_clock::now();
+        const auto r = box.run(args);
+        EXPECT_EQ(r.exit_code, 2u);
+        EXPECT_EQ(r.err, BUSY);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "it waited for a lock it does not rely on";
+        EXPECT_FALSE(exists(folder));
+        EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
+    }
+    for (const WELL_KNOWN_SID_TYPE owner : {WinBuiltinAdministratorsSid, WinLocalSystemSid}) {
+        SCOPED_TRACE(owner == WinLocalSystemSid ? "made by the system" : "made by an administrator");
+        // Held on one thread and let go there, as a mutex must be.
+        std::promise<void> taken;
+        std::promise<void> go;
+        std::thread holder([&] {
+            PublicLock lock(owner, true);
+            taken.set_value();
+            go.get_future().wait();
+            std::this_thread::sleep_for(1s);
+        });
+        taken.get_future().wait();
+        auto run = std::async(std::launch::async, [&] { return box.run(args); });
+        go.set_value();
+        const auto r = run.get();
+        holder.join();
+        EXPECT_EQ(r.exit_code, 0u) << r.err;
+        EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+        EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), expected_uninstall_entry(folder));
+        clean_registry();
+        test::remove_tree(folder);
+    }
+}
+
 TEST(OneAtATimeE2eTests, ASecondRunGoesOnOnceTheFirstEnds) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Velmora");
@@ -115,6 +202,21 @@ TEST(OneAtATimeE2eTests, TwoInstallersAtOnceLeaveOneConsistentInstallation) {
     EXPECT_TRUE(exists(join_path(registered, "uninstall.exe")));
 }
 
+// All-users runs at once wait for each other: the lock the first one made is
+// one the others rely on, so none of them gives up at once.
+TEST(OneAtATimeE2eTests, AllUsersInstallersAtOnceEachWaitTheirTurn) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Velmora");
+    const std::vector<std::string> args = {"--system", "--silent", "--overwrite", "--no-shortcuts", "--dest", folder};
+    auto one = std::async(std::launch::async, [&] { return box.run(args); });
+    auto two = std::async(std::launch::async, [&] { return box.run(args); });
+    const auto three = box.run(args);
+    for (const auto& r : {one.get(), two.get(), three}) EXPECT_EQ(r.exit_code, 0u) << r.err;
+    EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), expected_uninstall_entry(folder));
+    EXPECT_TRUE(exists(join_path(folder, "uninstall.exe")));
+    delete_key_tree(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
+}
+
 TEST(OneAtATimeE2eTests, RemovalsPendingForTheNextRestartSpareANewInstallation) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Velmora");
@@ -147,8 +249,10 @@ TEST(OneAtATimeE2eTests, AFolderWithOnlyTheUserDataAnUninstallLeftIsAccepted) {
     ASSERT_EQ(test::run_process(join_path(folder, "uninstall.exe"), {"--uninstall", "--silent"}, box.options())
                   .exit_code,
               0u);
-    for (int i = 0; i < 100 && exists(join_path(folder, "uninstall.exe")); ++i) Sleep(100);
-    ASSERT_EQ(folder_names(folder), (std::vector<std::string>{"Logs", "game"}));
+    // The removal copy tries the folder last; until it lets go, a listing may fail.
+    const std::vector<std::string> left = {"Logs", "game"};
+    for (int i = 0; i < 100 && folder_names(folder) != left; ++i) Sleep(100);
+    ASSERT_EQ(folder_names(folder), left);
 
     const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder});
     EXPECT_EQ(r.exit_code, 0u) << r.err;

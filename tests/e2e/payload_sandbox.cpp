@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell_places.h"
 #include "argument_quoting.h"
 #include "std_path.h"
 #include "text.h"
@@ -245,11 +246,13 @@ UninstallSandbox::UninstallSandbox() {
                                          std::to_string(counter++));
     make_folders(appdata());
     make_folders(profile());
+    remove_product_from_shell_places();
 }
 
 UninstallSandbox::~UninstallSandbox() {
     delete_entry(HKEY_CURRENT_USER);
     delete_entry(HKEY_LOCAL_MACHINE);
+    remove_product_from_shell_places();
     remove_tree(root_);
 }
 
@@ -274,9 +277,12 @@ void UninstallSandbox::install(const std::string& folder, HKEY root) {
     copy_program("VelmoraLauncher.exe", folder);
     copy_program("uninstall.exe", folder);
     write_uninstall_entry(root, folder);
-    write_shortcut(join_path(start_menu_folder(), "Вельмора Лаунчер.lnk"), join_path(folder, "VelmoraLauncher.exe"));
-    write_shortcut(join_path(start_menu_folder(), "Удалить Вельмора.lnk"), join_path(folder, "uninstall.exe"));
-    write_shortcut(desktop_shortcut(), join_path(folder, "VelmoraLauncher.exe"));
+    // Where the installer of this version writes them for the scope.
+    const bool all_users = root == HKEY_LOCAL_MACHINE;
+    const std::string menu = all_users ? common_start_menu_folder() : start_menu_folder();
+    write_shortcut(join_path(menu, "Вельмора Лаунчер.lnk"), join_path(folder, "VelmoraLauncher.exe"));
+    write_shortcut(join_path(menu, "Удалить Вельмора.lnk"), join_path(folder, "uninstall.exe"));
+    write_shortcut(all_users ? public_desktop_shortcut() : desktop_shortcut(), join_path(folder, "VelmoraLauncher.exe"));
 }
 
 ProcessResult UninstallSandbox::run_installer(const std::vector<std::string>& args) const {

@@ -16,6 +16,7 @@
 
 #include "command_line.h"
 #include "install_sandbox.h"
+#include "shell_places.h"
 #include "payload_sandbox.h"
 #include "text.h"
 #include "unix_side.h"
@@ -194,7 +195,8 @@ TEST_F(TerminalOutputE2eTests, CtrlCWhileWaitingForTheElevatedCopyKeepsItsExitCo
         auto options = box.options();
         options.env["TAMRIK_LOG"] = std::nullopt;
         options.timeout_ms = 20000;
-        const std::string shortcut = join_path(box.desktop_folder(), "Вельмора.lnk");
+        // The copy installs for all users: its desktop shortcut goes on the public desktop.
+        const std::string shortcut = test::public_desktop_shortcut();
         if (c.desktop_shortcut_unwritable) {
             write_file(shortcut, "a shortcut nobody may replace");
             if (!test::set_immutable(shortcut, true)) GTEST_SKIP() << "no file can be made unwritable here";
@@ -237,6 +239,7 @@ TEST_F(TerminalOutputE2eTests, CtrlCWhileWaitingForTheElevatedCopyKeepsItsExitCo
         if (c.desktop_shortcut_unwritable) {
             test::set_immutable(shortcut, false);
             EXPECT_EQ(read_file(shortcut), "a shortcut nobody may replace");
+            DeleteFileW(to_wide(shortcut).c_str());
         }
         EXPECT_TRUE(done) << "every attempt hung";
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "payload_sandbox.h"
+#include "shell_places.h"
 #include "text.h"
 
 namespace tamrik::test {
@@ -124,12 +125,19 @@ TEST_F(UninstallRoundTripE2eTests, AllUsersInstallationGoesWithItsFolder) {
     ASSERT_TRUE(entry_exists(HKEY_LOCAL_MACHINE));
     EXPECT_FALSE(entry_exists(HKEY_CURRENT_USER));
     EXPECT_TRUE(wine_lists_product());
+    // For every account: the common Start menu and the public desktop.
+    EXPECT_TRUE(path_exists(join_path(common_start_menu_folder(), "Вельмора Лаунчер.lnk")));
+    EXPECT_TRUE(path_exists(join_path(common_start_menu_folder(), "Удалить Вельмора.lnk")));
+    EXPECT_TRUE(path_exists(public_desktop_shortcut()));
+    EXPECT_FALSE(path_exists(sandbox.start_menu_folder()));
 
     const auto r = sandbox.run_quiet_uninstall(HKEY_LOCAL_MACHINE);
 
     EXPECT_EQ(r.exit_code, 0u);
     EXPECT_EQ(r.err, "");
     expect_nothing_of_the_product_left(folder, HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(path_exists(common_start_menu_folder()));
+    EXPECT_FALSE(path_exists(public_desktop_shortcut()));
     // Nothing of the user's was in it: the folder goes too, its parent stays.
     EXPECT_TRUE(eventually([&] { return !path_exists(folder); }));
     EXPECT_TRUE(path_exists(join_path(sandbox.root(), "Игры")));

@@ -8,6 +8,7 @@
 #include "argument_quoting.h"
 #include "text.h"
 #include "payload_sandbox.h"
+#include "shell_places.h"
 
 namespace tamrik::test {
 namespace {
@@ -103,6 +104,12 @@ TEST_F(UninstallerE2eTests, LeavesWhatItDidNotInstall) {
 TEST_F(UninstallerE2eTests, RemovesTheAllUsersInstallationOnly) {
     const std::string all_users = join_path(sandbox.root(), "Program Files\\Вельмора");
     sandbox.install(all_users, HKEY_LOCAL_MACHINE);
+    // An earlier version put an all-users installation's shortcuts into the
+    // installing administrator's own Start menu: they go too. One into
+    // another folder stays.
+    write_shortcut(join_path(own_shell_start_menu_folder(), "Вельмора Лаунчер.lnk"),
+                   join_path(all_users, "VelmoraLauncher.exe"));
+    write_shortcut(join_path(own_shell_start_menu_folder(), "Удалить Вельмора.lnk"), join_path(folder, "uninstall.exe"));
     // A per-user entry of another folder is not this installation's.
     write_uninstall_entry(HKEY_CURRENT_USER, folder);
 
@@ -115,6 +122,9 @@ TEST_F(UninstallerE2eTests, RemovesTheAllUsersInstallationOnly) {
     EXPECT_FALSE(path_exists(join_path(all_users, "VelmoraLauncher.exe")));
     EXPECT_FALSE(path_exists(sandbox.desktop_shortcut()));
     EXPECT_FALSE(path_exists(sandbox.start_menu_folder()));
+    EXPECT_FALSE(path_exists(common_start_menu_folder()));
+    EXPECT_FALSE(path_exists(public_desktop_shortcut()));
+    EXPECT_EQ(folder_names(own_shell_start_menu_folder()), std::vector<std::string>{"Удалить Вельмора.lnk"});
     EXPECT_TRUE(eventually([&] { return !path_exists(all_users); }));
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "install_sandbox.h"
+#include "shell_places.h"
 #include "text.h"
 
 namespace tamrik::install_test {
@@ -29,7 +30,7 @@ TEST(UpgradeE2eTests, WithoutDestTheRegisteredFolderOfTheScopeIsUpgradedInPlace)
         InstallSandbox box;
         const std::string folder = join_path(box.root(), "Custom Games\\Velmora");
         const std::string scope_default =
-            all_users ? join_path(box.program_files(), "Tamrik Launcher") : PER_USER_DEFAULT;
+            all_users ? test::all_users_default_folder() : PER_USER_DEFAULT;
         ASSERT_EQ(box.run(scoped(all_users, {"--silent", "--no-shortcuts", "--dest", folder})).exit_code, 0u);
         write_file(join_path(folder, "game\\save.dat"), "сохранение");
         write_file(join_path(folder, "VelmoraLauncher.exe"), "the earlier launcher");
@@ -52,7 +53,7 @@ TEST(UpgradeE2eTests, WithoutDestTheRegisteredFolderOfTheScopeIsUpgradedInPlace)
         const auto other = box.run(scoped(!all_users, {"--silent", "--no-shortcuts"}));
         EXPECT_EQ(other.exit_code, 0u) << other.err;
         const std::string other_default =
-            !all_users ? join_path(box.program_files(), "Tamrik Launcher") : PER_USER_DEFAULT;
+            !all_users ? test::all_users_default_folder() : PER_USER_DEFAULT;
         EXPECT_TRUE(exists(join_path(other_default, "VelmoraLauncher.exe")));
         EXPECT_EQ(read_key(hive(!all_users), UNINSTALL_KEY), expected_uninstall_entry(other_default));
         EXPECT_EQ(read_key(hive(all_users), UNINSTALL_KEY), expected_uninstall_entry(folder));

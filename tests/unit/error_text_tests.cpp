@@ -62,6 +62,7 @@ TEST(ErrorTextTests, EveryShortcutErrorKind) {
         {{K::Save, 0x80070005}, "IPersistFile::Save failed: 0x80070005"},
         {{K::Io, 0, OsError::from_code(3)}, "io: " + system_message(3) + " (os error 3)"},
         {{K::EnvVarMissing, 0, {}, "APPDATA"}, "env var APPDATA not set"},
+        {{K::KnownFolderMissing, 0, {}, "CommonPrograms"}, "known folder CommonPrograms not found"},
         {{K::Unreadable, 0, OsError::from_code(32), {}, "C:\\Users\\ivan\\Desktop\\Вельмора.lnk"},
          "cannot read the existing shortcut C:\\Users\\ivan\\Desktop\\Вельмора.lnk: " + system_message(32) +
              " (os error 32)"},

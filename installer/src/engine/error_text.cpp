@@ -54,6 +54,7 @@ std::string error_text(const ShortcutError& error) {
         case K::Save: return "IPersistFile::Save failed: 0x" + hresult_hex(error.hresult);
         case K::Io: return "io: " + os_error_text(error.io);
         case K::EnvVarMissing: return "env var " + error.variable + " not set";
+        case K::KnownFolderMissing: return "known folder " + error.variable + " not found";
         case K::Unreadable: return "cannot read the existing shortcut " + error.path + ": " + os_error_text(error.io);
     }
     return {};

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/folder_source.h"
+
 namespace tamrik {
 
 struct InstallOptions {
@@ -17,6 +19,9 @@ struct InstallOptions {
     bool overwrite = false;
     bool no_shortcuts = false;
     bool system = false;
+    // Where the default folder and the shortcut folders come from; the entry
+    // decides it from the scope and the process's rights.
+    FolderSource folders = FolderSource::Environment;
 
     friend bool operator==(const InstallOptions&, const InstallOptions&) = default;
 };
@@ -76,11 +81,13 @@ struct RegistryError {
 struct ShortcutError {
     // Unreadable: a shortcut already there cannot be read, so it could not
     // be put back after a failure.
-    enum class Kind { ComInit, CreateInstance, QueryPersistFile, SetPath, Save, Io, EnvVarMissing, Unreadable };
+    enum class Kind {
+        ComInit, CreateInstance, QueryPersistFile, SetPath, Save, Io, EnvVarMissing, Unreadable, KnownFolderMissing
+    };
     Kind kind = Kind::ComInit;
     std::uint32_t hresult = 0;  // the five COM kinds
     OsError io;                 // Io, Unreadable
-    std::string variable;       // EnvVarMissing
+    std::string variable;       // EnvVarMissing; KnownFolderMissing: the folder's name
     std::string path;           // Unreadable
     friend bool operator==(const ShortcutError&, const ShortcutError&) = default;
 };

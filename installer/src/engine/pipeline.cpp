@@ -10,6 +10,7 @@
 #include "system/install_snapshot.h"
 #include "system/known_folders.h"
 #include "system/pending_removals.h"
+#include "system/shell_folders.h"
 #include "system/shortcuts.h"
 #include "system/uninstall_entry.h"
 #include "text.h"
@@ -22,13 +23,23 @@ std::unexpected<InstallError> fail(E cause) {
     return std::unexpected(InstallError{std::move(cause)});
 }
 
-Result<void, InstallError> create_shortcuts(const std::string& target, bool desktop) {
+ShortcutScope shortcut_scope(const InstallOptions& options) { return {options.system, options.folders}; }
+
+Result<void, InstallError> create_shortcuts(const std::string& target, const InstallOptions& options) {
+    const ShortcutScope scope = shortcut_scope(options);
     const std::string launcher = join_path(target, LAUNCHER_EXE_NAME);
-    if (auto made = create_start_menu_shortcut(launcher); !made) return fail(made.error());
-    if (auto made = create_uninstall_shortcut(join_path(target, UNINSTALLER_EXE_NAME)); !made)
+    if (auto made = create_start_menu_shortcut(scope, launcher); !made) return fail(made.error());
+    if (auto made = create_uninstall_shortcut(scope, join_path(target, UNINSTALLER_EXE_NAME)); !made)
         return fail(made.error());
-    if (desktop) {
-        if (auto made = create_desktop_shortcut(launcher); !made) return fail(made.error());
+    if (options.desktop) {
+        if (auto made = create_desktop_shortcut(scope, launcher); !made) return fail(made.error());
+    }
+    // Earlier versions left their names in the installing user's folders for
+    // every scope: they go from there too.
+    if (scope.all_users) {
+        const ShortcutScope own_profile{false, scope.source};
+        if (const auto folder = start_menu_folder(own_profile)) remove_legacy_shortcuts(*folder);
+        if (const auto folder = desktop_folder(own_profile); folder && options.desktop) remove_legacy_shortcuts(*folder);
     }
     return {};
 }
@@ -50,7 +61,7 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     if (auto verified = verify_payload(); !verified) return fail(verified.error());
     log_info("payload verified");
 
-    const std::string target = options.dest ? *options.dest : default_install_dir(options.system);
+    const std::string target = options.dest ? *options.dest : default_install_dir(options.system, folder_lookup(options.folders));
     log_info("folder: " + target + (options.system ? ", for all users" : ", for the current user"));
     // A drive root or a folder of the system or the profile is never an
     // install folder: a later re-install or uninstall would clean it.
@@ -58,7 +69,7 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     // Kept before anything changes; a shortcut that cannot be kept stops the run here.
     const UninstallEntrySnapshot earlier_entry = UninstallEntrySnapshot::take(options.system);
     const bool shortcuts = !options.no_shortcuts;
-    const auto earlier_shortcuts = ShortcutSnapshot::take(shortcuts, shortcuts && options.desktop);
+    const auto earlier_shortcuts = ShortcutSnapshot::take(shortcut_scope(options), shortcuts, shortcuts && options.desktop);
     if (!earlier_shortcuts) return fail(earlier_shortcuts.error());
     // Opened once and held to the end: every change below goes through
     // this handle, so a folder swapped for a link meanwhile changes nothing.
@@ -126,7 +137,7 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     if (!options.no_shortcuts) {
         progress(InstallEvent::shortcuts());
         log_info("step: creating the shortcuts");
-        if (auto created = create_shortcuts(target, options.desktop); !created) {
+        if (auto created = create_shortcuts(target, options); !created) {
             undo_all();
             return std::unexpected(created.error());
         }

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "system/environment.h"
 #include "system/file_listing.h"
 #include "system/file_removal.h"
 #include "system/output_file.h"
@@ -66,22 +65,36 @@ void UninstallEntrySnapshot::restore() const {
     RegCloseKey(key);
 }
 
-Result<ShortcutSnapshot, ShortcutError> ShortcutSnapshot::take(bool start_menu, bool desktop) {
-    ShortcutSnapshot snapshot;
-    std::vector<std::pair<std::string, std::vector<std::string_view>>> places;
-    if (const auto appdata = env_var("APPDATA"); appdata && start_menu) {
-        std::string folder = *appdata;
-        for (const std::string_view part : START_MENU_PROGRAMS) folder = join_path(folder, part);
-        folder = join_path(folder, START_MENU_FOLDER_NAME);
-        places.push_back({folder, {LAUNCHER_SHORTCUT_NAME, UNINSTALL_SHORTCUT_NAME}});
-    }
-    if (const auto profile = env_var("USERPROFILE"); profile && desktop)
-        places.push_back({join_path(*profile, DESKTOP_FOLDER_NAME), {DESKTOP_SHORTCUT_NAME}});
-    for (auto& [folder, names] : places) {
-        if (!is_folder(folder)) snapshot.new_folders_.push_back(folder);
+Result<ShortcutSnapshot, ShortcutError> ShortcutSnapshot::take(const ShortcutScope& scope, bool start_menu,
+                                                               bool desktop) {
+    struct Place {
+        std::string folder;
+        std::vector<std::string_view> names;
+        bool written;  // the run makes the folder when it is missing
+    };
+    std::vector<Place> places;
+    // A folder that cannot be named gets nothing written: the shortcut step
+    // fails there with its own error, after which this snapshot is restored.
+    const auto add = [&](Result<std::string, ShortcutError> folder, std::vector<std::string_view> names,
+                         bool written) {
+        if (!folder) return;
         names.insert(names.end(), LEGACY_SHORTCUT_NAMES.begin(), LEGACY_SHORTCUT_NAMES.end());
-        for (const std::string_view name : names) {
-            const std::string path = join_path(folder, name);
+        places.push_back({std::move(*folder), std::move(names), written});
+    };
+    const ShortcutScope own_profile{false, scope.source};
+    if (start_menu) {
+        add(start_menu_folder(scope), {LAUNCHER_SHORTCUT_NAME, UNINSTALL_SHORTCUT_NAME}, true);
+        if (scope.all_users) add(start_menu_folder(own_profile), {}, false);
+    }
+    if (desktop) {
+        add(desktop_folder(scope), {DESKTOP_SHORTCUT_NAME}, true);
+        if (scope.all_users) add(desktop_folder(own_profile), {}, false);
+    }
+    ShortcutSnapshot snapshot;
+    for (const Place& place : places) {
+        if (place.written && !is_folder(place.folder)) snapshot.new_folders_.push_back(place.folder);
+        for (const std::string_view name : place.names) {
+            const std::string path = join_path(place.folder, name);
             auto bytes = read_small_file(path, SHORTCUT_MAX_BYTES);
             if (!bytes && !is_absent(bytes.error())) {
                 ShortcutError error;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/install_types.h"
+#include "system/shortcut_folders.h"
 
 namespace tamrik {
 
@@ -31,10 +32,11 @@ private:
 class ShortcutSnapshot {
 public:
     // The shortcut files the installation may write or remove (the product's
-    // and the legacy names, in the Start menu and, when it writes there, on
-    // the desktop) and whether their folders existed. A file that is there
-    // but cannot be read is an error: a restore would delete it.
-    static Result<ShortcutSnapshot, ShortcutError> take(bool start_menu, bool desktop);
+    // and the legacy names, in the scope's Start menu and, when it writes
+    // there, on its desktop; for all users also the legacy names in the
+    // current user's folders) and whether the folders written to existed. A
+    // file that is there but cannot be read is an error: a restore would delete it.
+    static Result<ShortcutSnapshot, ShortcutError> take(const ShortcutScope& scope, bool start_menu, bool desktop);
     // Writes back the files that were there, deletes those that were not, and
     // removes the folders the installation made when they are empty. Best effort.
     void restore() const;

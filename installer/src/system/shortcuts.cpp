@@ -6,7 +6,6 @@
 
 #include "product.h"
 #include "system/com.h"
-#include "system/environment.h"
 #include "system/file_system.h"
 #include "run_log.h"
 #include "system/shortcut_names.h"
@@ -20,22 +19,6 @@ ShortcutError com_error(ShortcutError::Kind kind, HRESULT hr) {
     error.kind = kind;
     error.hresult = static_cast<std::uint32_t>(hr);
     return error;
-}
-
-Result<std::string, ShortcutError> env_folder(std::string_view variable) {
-    auto value = env_var(variable);
-    if (value) return std::move(*value);
-    ShortcutError error;
-    error.kind = ShortcutError::Kind::EnvVarMissing;
-    error.variable = variable;
-    return std::unexpected(std::move(error));
-}
-
-Result<std::string, ShortcutError> start_menu_folder() {
-    auto folder = env_folder("APPDATA");
-    if (!folder) return folder;
-    for (std::string_view part : START_MENU_PROGRAMS) *folder = join_path(*folder, part);
-    return join_path(*folder, START_MENU_FOLDER_NAME);
 }
 
 Result<void, ShortcutError> make_folder(std::string_view folder) {
@@ -62,20 +45,19 @@ Result<std::string, ShortcutError> write_shortcut(Result<std::string, ShortcutEr
 
 }  // namespace
 
-Result<std::string, ShortcutError> create_start_menu_shortcut(std::string_view launcher_path) {
-    return write_shortcut(start_menu_folder(), Legacy::Remove, LAUNCHER_SHORTCUT_NAME,
-                          launcher_path);
+Result<std::string, ShortcutError> create_start_menu_shortcut(const ShortcutScope& scope,
+                                                              std::string_view launcher_path) {
+    return write_shortcut(start_menu_folder(scope), Legacy::Remove, LAUNCHER_SHORTCUT_NAME, launcher_path);
 }
 
-Result<std::string, ShortcutError> create_uninstall_shortcut(std::string_view uninstaller_path) {
-    return write_shortcut(start_menu_folder(), Legacy::Keep, UNINSTALL_SHORTCUT_NAME,
-                          uninstaller_path);
+Result<std::string, ShortcutError> create_uninstall_shortcut(const ShortcutScope& scope,
+                                                             std::string_view uninstaller_path) {
+    return write_shortcut(start_menu_folder(scope), Legacy::Keep, UNINSTALL_SHORTCUT_NAME, uninstaller_path);
 }
 
-Result<std::string, ShortcutError> create_desktop_shortcut(std::string_view launcher_path) {
-    auto profile = env_folder("USERPROFILE");
-    if (profile) *profile = join_path(*profile, DESKTOP_FOLDER_NAME);
-    return write_shortcut(std::move(profile), Legacy::Remove, DESKTOP_SHORTCUT_NAME, launcher_path);
+Result<std::string, ShortcutError> create_desktop_shortcut(const ShortcutScope& scope,
+                                                           std::string_view launcher_path) {
+    return write_shortcut(desktop_folder(scope), Legacy::Remove, DESKTOP_SHORTCUT_NAME, launcher_path);
 }
 
 void remove_legacy_shortcuts(std::string_view folder) {

@@ -1,18 +1,23 @@
 #pragma once
-// The launcher's and uninstaller's shortcuts in the current user's Start menu
-// and, on request, on the desktop. Always per-user: the folders come from
-// APPDATA and USERPROFILE, also for an all-users installation.
+// The launcher's and uninstaller's shortcuts in the Start menu and, on
+// request, on the desktop of the installation's scope: the current user's
+// for a per-user installation, every account's for an all-users one
+// (system/shortcut_folders.h).
 #include <string>
 #include <string_view>
 
 #include "engine/install_types.h"
+#include "system/shortcut_folders.h"
 
 namespace tamrik {
 
 // Each gives the full path of the saved .lnk file.
-Result<std::string, ShortcutError> create_start_menu_shortcut(std::string_view launcher_path);
-Result<std::string, ShortcutError> create_uninstall_shortcut(std::string_view uninstaller_path);
-Result<std::string, ShortcutError> create_desktop_shortcut(std::string_view launcher_path);
+Result<std::string, ShortcutError> create_start_menu_shortcut(const ShortcutScope& scope,
+                                                              std::string_view launcher_path);
+Result<std::string, ShortcutError> create_uninstall_shortcut(const ShortcutScope& scope,
+                                                             std::string_view uninstaller_path);
+Result<std::string, ShortcutError> create_desktop_shortcut(const ShortcutScope& scope,
+                                                           std::string_view launcher_path);
 
 // Deletes the shortcut names of earlier versions from the folder; silent.
 void remove_legacy_shortcuts(std::string_view folder);
