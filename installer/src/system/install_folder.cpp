@@ -193,7 +193,14 @@ bool resolves_to_itself(const std::string& asked, const std::wstring& final_path
     const auto drive = drive_of(expected);
     const auto device = drive ? query_dos_device(*drive) : std::nullopt;
     const auto mapped = device ? substituted_drive_path(expected, *device) : std::nullopt;
-    return mapped && same(*mapped);
+    if (mapped && same(*mapped)) return true;
+    // A drive stands for wherever its root leads: a network drive for its
+    // share. A link can be planted below a root, never in it.
+    if (!drive) return false;
+    const auto root = final_path_of(to_wide(*drive + "\\"));
+    if (!root) return false;
+    const std::string rest = expected.size() > drive->size() + 1 ? expected.substr(drive->size() + 1) : std::string();
+    return same(comparable_path(join_path(comparable_path(to_utf8(*root)), rest)));
 }
 
 Handle open_folder_itself(const std::wstring& path) {
