@@ -25,16 +25,19 @@ const std::string BUSY =
     "\n✗ установка не удалась: another installation or removal of the product is running (waited 10 s)\n";
 
 // The per-user lock, held by this test's thread as another run would hold it.
+// Lets go of a lock mutex this thread may hold, and closes it.
+void let_go(HANDLE& mutex) {
+    if (mutex == nullptr) return;
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    mutex = nullptr;
+}
+
 class HeldLock {
 public:
     HeldLock() : mutex_(CreateMutexW(nullptr, TRUE, L"Local\\Velmora-Setup")) {}
     ~HeldLock() { release(); }
-    void release() {
-        if (mutex_ == nullptr) return;
-        ReleaseMutex(mutex_);
-        CloseHandle(mutex_);
-        mutex_ = nullptr;
-    }
+    void release() { let_go(mutex_); }
 
 private:
     HANDLE mutex_;
@@ -83,12 +86,7 @@ public:
     }
     ~PublicLock() { release(); }
     bool made() const { return made_; }
-    void release() {
-        if (mutex_ == nullptr) return;
-        ReleaseMutex(mutex_);
-        CloseHandle(mutex_);
-        mutex_ = nullptr;
-    }
+    void release() { let_go(mutex_); }
 
 private:
     HANDLE mutex_ = nullptr;
