@@ -61,7 +61,8 @@ int argument_failure(const std::vector<std::string>& args, bool elevated_copy, c
 }  // namespace
 
 void start_registered_launcher() {
-    if (const auto folder = registered_installation_folder(false)) launch_installed_launcher(*folder);
+    // Only an all-users run hands the start over.
+    if (const auto folder = registered_installation_folder(true)) launch_installed_launcher(*folder);
 }
 
 int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
@@ -157,8 +158,10 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
     }
 
     if (mode == RunMode::Console) return logged_exit(run_console_installation(options, quiet));
-    return logged_exit(hooks.run_wizard ? hooks.run_wizard(wizard_launch_place(elevated_copy, options.system))
-                                        : EXIT_FAILED);
+    const WizardSettings wizard{.all_users = options.system,
+                                .folders = options.folders,
+                                .launch_place = wizard_launch_place(elevated_copy, options.system)};
+    return logged_exit(hooks.run_wizard ? hooks.run_wizard(wizard) : EXIT_FAILED);
 }
 
 }  // namespace tamrik

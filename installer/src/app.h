@@ -7,11 +7,12 @@
 
 #include "elevation.h"
 #include "launch_handover.h"
+#include "wizard_settings.h"
 
 namespace tamrik {
 
 // The first process's side of the hand-over: starts the launcher of the
-// per-user installation Windows lists (where the wizard installs), with this
+// all-users installation Windows lists (where the copy's wizard installs), with this
 // process's rights and the folder as working directory; silent on failure.
 // The folder is read back from the uninstall entry and checked like any
 // registered folder, never taken from the copy.
@@ -19,7 +20,7 @@ void start_registered_launcher();
 
 struct AppHooks {
     // The wizard lives in its own library; the executable passes its entry in.
-    std::function<int(LaunchPlace)> run_wizard;
+    std::function<int(const WizardSettings&)> run_wizard;
     // Stand-ins for tests; the defaults ask the system.
     std::function<bool()> is_elevated = is_process_elevated;
     ElevatedStarter start_elevated = start_elevated_with_shell;

@@ -112,13 +112,6 @@ TEST(PlantedNamesE2eTests, TheUninstallerStartedByItsShortNameRemovesTheInstalla
     EXPECT_FALSE(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY));
 }
 
-// Folder access under Wine follows the Unix permissions: a folder anyone may
-// write (mode 777) is one that other accounts may change.
-bool open_to_everyone(const std::string& folder) {
-    const auto unix_folder = test::unix_path(folder);
-    return unix_folder && test::run_unix_program("/bin/chmod", {"777", *unix_folder});
-}
-
 // An existing folder for all users that other accounts may write: refused
 // while it holds someone else's files, closed to them when it is empty.
 TEST(PlantedNamesE2eTests, AnAllUsersFolderOthersMayWriteIsClosedOrRefused) {
@@ -127,7 +120,7 @@ TEST(PlantedNamesE2eTests, AnAllUsersFolderOthersMayWriteIsClosedOrRefused) {
     const std::string empty = join_path(box.root(), "Empty");
     test::make_tree(shared, {{"notes.txt", "someone's"}});
     create_folders(empty);
-    if (!open_to_everyone(shared) || !open_to_everyone(empty)) GTEST_SKIP() << "no Unix side here";
+    if (!test::open_to_everyone(shared) || !test::open_to_everyone(empty)) GTEST_SKIP() << "no Unix side here";
 
     const auto refused = box.run({"--system", "--silent", "--overwrite", "--no-shortcuts", "--dest", shared});
     EXPECT_EQ(refused.exit_code, 2u);

@@ -19,9 +19,12 @@
 #include <vector>
 
 #include "assets.h"
+#include "folder_tree.h"
 #include "install_sandbox.h"
+#include "shell_places.h"
 #include "system/com.h"
 #include "text.h"
+#include "unix_side.h"
 #include "wizard_run.h"
 
 namespace tamrik {
@@ -708,6 +711,59 @@ TEST_F(WizardAccessibilityE2eTests, QuestionsBeforeInstallingAreDialogsAndOnlyYe
                                         "velmora-install.record"}));
     EXPECT_EQ(read_file(join_path(second, "notes.txt")), "заметки");
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(second));
+}
+
+// Started with --system the Options page says for whom it installs and
+// offers the machine's folder as the shell names it, whatever the
+// environment says. A folder other accounts may change and that holds their
+// files is refused there with its reason, "Установить" stays unavailable,
+// and leaving changes nothing.
+TEST_F(WizardAccessibilityE2eTests, ForAllUsersTheOptionsPageSaysSoAndRefusesAFolderOthersMayChange) {
+    InstallSandbox box;
+    const std::string folder = test::all_users_default_folder();
+    const auto options_page = [&](WizardProcess& wizard) -> std::optional<Reader> {
+        HWND window = find_window();
+        if (window == nullptr) return std::nullopt;
+        Reader reader(window);
+        if (!reader.ok() || !walk_to_options(reader)) return std::nullopt;
+        return reader;
+    };
+    const auto cancel = [&](const Reader& reader, WizardProcess& wizard) {
+        reader.press("push button", "Отмена");
+        ASSERT_TRUE(pump_until([&] { return reader.lines().front().starts_with("dialog"); }));
+        reader.press("push button", "Отменить");
+        EXPECT_EQ(wizard.wait().exit_code, 4u);
+        if (hook_ != nullptr) UnhookWinEvent(hook_);
+        hook_ = nullptr;
+    };
+    Lines expected = options_with_folder(folder);
+    expected.insert(expected.begin() + 2, R"(static text "Для всех пользователей этого компьютера" = "" [])");
+    {
+        WizardProcess wizard(box, {"--system"});
+        const auto reader = options_page(wizard);
+        ASSERT_TRUE(reader) << "no Options page";
+        EXPECT_TRUE(pump_until([&] { return reader->lines() == expected; }))
+            << testing::PrintToString(reader->lines());
+        cancel(*reader, wizard);
+    }
+
+    test::make_tree(folder, {{"notes.txt", "someone's"}});
+    if (!test::open_to_everyone(folder)) GTEST_SKIP() << "no Unix side here";
+    WizardProcess wizard(box, {"--system"});
+    const auto reader = options_page(wizard);
+    ASSERT_TRUE(reader) << "no Options page";
+    const std::string reason =
+        R"(static text "Эту папку могут изменять другие пользователи: выберите пустую или отдельную папку" = "" [])";
+    EXPECT_TRUE(pump_until([&] {
+        const Lines lines = reader->lines();
+        return std::find(lines.begin(), lines.end(), reason) != lines.end();
+    })) << testing::PrintToString(reader->lines());
+    const auto install = reader->find("push button", "Установить");
+    ASSERT_TRUE(install);
+    EXPECT_NE(install->states.find("unavailable"), std::string::npos) << install->states;
+    cancel(*reader, wizard);
+    EXPECT_EQ(test::read_tree(folder), (test::Tree{{"notes.txt", "someone's"}}));
+    EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app.h"
 #include "command_line_splitter.h"
 #include "install_sandbox.h"
+#include "shell_places.h"
 #include "wizard_run.h"
 #include "std_path.h"
 #include "text.h"
@@ -140,6 +141,29 @@ void end_process(DWORD id) {
     TerminateProcess(process, 0);
     WaitForSingleObject(process, 10000);
     CloseHandle(process);
+}
+
+// The installation for all users as the wizard started with --system makes
+// it: the machine's entry and the shortcuts of every account, desktop
+// included; nothing in the account's own places, and no remembered folder.
+void expect_all_users_installation(const InstallSandbox& box, const std::string& folder) {
+    EXPECT_EQ(folder_names(folder),
+              (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe",
+                                        "velmora-install.record"}));
+    EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), expected_uninstall_entry(folder));
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+    const std::string menu = test::common_start_menu_folder();
+    EXPECT_EQ(folder_names(menu), (std::vector<std::string>{"Вельмора Лаунчер.lnk", "Удалить Вельмора.lnk"}));
+    EXPECT_EQ(read_shortcut(join_path(menu, "Вельмора Лаунчер.lnk")),
+              expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
+    EXPECT_EQ(read_shortcut(join_path(menu, "Удалить Вельмора.lnk")),
+              expected_shortcut(join_path(folder, "uninstall.exe")));
+    EXPECT_EQ(read_shortcut(test::public_desktop_shortcut()),
+              expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
+    EXPECT_FALSE(exists(box.start_menu_folder()));
+    EXPECT_FALSE(exists(box.desktop_folder()));
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY), std::nullopt);
 }
 
 class WizardInstallE2eTests : public ::testing::Test {
@@ -331,9 +355,10 @@ TEST_F(WizardInstallE2eTests, WithoutARememberedFolderTheRegisteredInstallations
 }
 
 // "--system" without administrator rights: the elevated copy (started through
-// the elevation seam, here a plain process) runs the wizard; its "Готово"
-// leaves the launcher to the first process, which starts it with its own
-// rights in the installed folder and ends with 0.
+// the elevation seam, here a plain process) runs the wizard, which installs
+// for all users; its "Готово" leaves the launcher to the first process, which
+// starts the machine's installation with its own rights in the installed
+// folder and ends with 0.
 TEST_F(WizardInstallE2eTests, TheElevatedCopysLauncherIsStartedByTheWaitingFirstProcess) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Handed Over\\Tamrik Launcher");
@@ -360,11 +385,52 @@ TEST_F(WizardInstallE2eTests, TheElevatedCopysLauncherIsStartedByTheWaitingFirst
     EXPECT_EQ(driven.exit_code, 0) << driven.output;
     EXPECT_EQ(copy_code, LAUNCH_HANDOVER_EXIT_CODE);
     EXPECT_EQ(code, 0);
-    expect_installation(box, folder);
+    expect_all_users_installation(box, folder);
     ASSERT_TRUE(launcher.has_value()) << "no launcher process started from " << folder;
     EXPECT_EQ(launcher->parent_id, GetCurrentProcessId()) << "started by the copy, not by the first process";
     EXPECT_EQ(launcher->current_directory, to_wide(folder) + L"\\");
     EXPECT_EQ(launcher->command_line, L"\"" + to_wide(join_path(folder, "VelmoraLauncher.exe")) + L"\"");
+}
+
+// The wizard started with --system (here already elevated, as Wine always
+// is), walked with the keyboard alone, installs for every account into the
+// machine's folder as the shell names it, whatever the environment says; its
+// uninstaller takes all of it away again.
+TEST_F(WizardInstallE2eTests, ForAllUsersTheKeyboardInstallsForEveryAccountAndItsUninstallerRemovesIt) {
+    InstallSandbox box;
+    const std::string folder = test::all_users_default_folder();
+    {
+        WizardProcess wizard(box, {"--system"});
+        const auto driven = run_driver("keyboard");
+        EXPECT_EQ(driven.exit_code, 0) << driven.output;
+        // Started elevated, the wizard starts the launcher itself.
+        const auto launcher = launcher_from(folder, std::chrono::seconds(20));
+        if (launcher) end_process(launcher->id);
+        EXPECT_TRUE(launcher.has_value()) << "no launcher started from " << folder;
+        const auto& result = wizard.wait();
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_code, 0u);
+    }
+    expect_all_users_installation(box, folder);
+    EXPECT_FALSE(exists(box.program_files()));
+
+    const auto entry = read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
+    ASSERT_TRUE(entry);
+    const RegData& quiet = entry->at(L"QuietUninstallString");
+    auto args = test::split_command_line(
+        to_utf8(std::wstring(reinterpret_cast<const wchar_t*>(quiet.bytes.data()), quiet.bytes.size() / 2 - 1)));
+    ASSERT_FALSE(args.empty());
+    const std::string uninstaller = args.front();
+    args.erase(args.begin());
+    const auto removed = test::run_process(uninstaller, args, box.options());
+    EXPECT_EQ(removed.exit_code, 0u) << removed.err;
+    EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
+    EXPECT_FALSE(exists(test::common_start_menu_folder()));
+    EXPECT_FALSE(exists(test::public_desktop_shortcut()));
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (exists(join_path(folder, "VelmoraLauncher.exe")) && std::chrono::steady_clock::now() < gone)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(exists(join_path(folder, "VelmoraLauncher.exe")));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ test::ProcessOptions without_standard_handles(test::ProcessOptions options) {
 
 }  // namespace
 
-WizardProcess::WizardProcess(const InstallSandbox& box)
-    : WizardProcess(test::installer_exe(), {}, without_standard_handles(box.options())) {}
+WizardProcess::WizardProcess(const InstallSandbox& box, const std::vector<std::string>& args)
+    : WizardProcess(test::installer_exe(), args, without_standard_handles(box.options())) {}
 
 WizardProcess::WizardProcess(const std::string& exe, const std::vector<std::string>& args,
                              test::ProcessOptions options) {

@@ -14,7 +14,7 @@ namespace tamrik::install_test {
 class WizardProcess {
 public:
     // The installer with the sandbox's folders in its environment.
-    explicit WizardProcess(const InstallSandbox& box);
+    explicit WizardProcess(const InstallSandbox& box, const std::vector<std::string>& args = {});
     // Any wizard program (the installer, the GUI tests' driven wizard).
     WizardProcess(const std::string& exe, const std::vector<std::string>& args,
                   test::ProcessOptions options);

@@ -21,6 +21,10 @@ wizard_gui_test.py:
               was, "Да" leads to the question about the non-empty folder,
               whose "Нет" again changes nothing; then "Да" to both installs,
               and "Готово" closes.
+  keyboard    with the keyboard alone, into the folder the field starts with:
+              Enter on Welcome, Tab and Space on the acceptance box, Enter on
+              License and Options, and Enter on "Готово" with the launch box
+              checked.
   browse      presses "Обзор…", picks --folder in the system's folder dialog
               (found by its title), installs into what the field then holds
               and presses "Готово" with the launch box cleared.
@@ -344,16 +348,32 @@ def scenario_questions(wizard):
     wizard.key("Return")  # "Готово"
 
 
+def scenario_keyboard(wizard):
+    wizard.key("Return")  # "Далее  »"
+    wizard.save(wizard.expect_steps(1), "license")
+    wizard.key("Tab", "space")  # the acceptance box
+    wizard.until(lambda shot: [b[2] for b in wizard.nav_buttons(shot)][:1] == ["primary"],
+                 "Space on the acceptance box enables Next")
+    wizard.key("Return")
+    wizard.save(wizard.expect_steps(2), "options")
+    wizard.key("Return")  # "Установить" has the focus on a new page
+    shot = wizard.until(lambda shot: wizard.step_states(shot)[4:] == ["current"],
+                        "the installation ends on Finished", timeout=60)
+    wizard.save(shot, "finished")
+    check(launch_mark(wizard, shot), "the launch box starts cleared")
+    wizard.key("Return")  # "Готово"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--scenario", choices=["install", "remembered", "failing", "failing-closed", "browse",
-                                               "questions"], required=True)
+                                               "questions", "keyboard"], required=True)
     parser.add_argument("--screens", required=True)
     parser.add_argument("--folder", default="")
     args = parser.parse_args()
     try:
         wizard = AttachedWizard(args.screens, f"install-{args.scenario}",
-                                click_to_focus=args.scenario != "questions")
+                                click_to_focus=args.scenario not in ("questions", "keyboard"))
         if args.scenario == "install":
             scenario_install(wizard, args.folder)
         elif args.scenario == "remembered":
@@ -364,6 +384,8 @@ def main():
             scenario_failing_closed(wizard, args.folder)
         elif args.scenario == "questions":
             scenario_questions(wizard)
+        elif args.scenario == "keyboard":
+            scenario_keyboard(wizard)
         else:
             scenario_failing(wizard, args.folder)
     except Failure as failure:

@@ -114,4 +114,9 @@ bool set_immutable(const std::string& path, bool immutable) {
     return file && run_unix_program("/usr/bin/chattr", {immutable ? "+i" : "-i", *file});
 }
 
+bool open_to_everyone(const std::string& folder) {
+    const auto unix_folder = unix_path(folder);
+    return unix_folder && run_unix_program("/bin/chmod", {"777", *unix_folder});
+}
+
 }  // namespace tamrik::test

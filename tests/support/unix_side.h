@@ -31,4 +31,8 @@ bool make_unix_symlink(const std::string& target, const std::string& link);
 // chattr +i / -i: while set, the file cannot be written, replaced or deleted.
 bool set_immutable(const std::string& path, bool immutable);
 
+// chmod 777: Wine reads a folder anyone may write as one whose access list
+// lets every account change it, as another account's folder would be.
+bool open_to_everyone(const std::string& folder);
+
 }  // namespace tamrik::test

@@ -124,7 +124,7 @@ TEST(ElevationTests, EntryHandsOffOnlyWithoutElevation) {
     int wizards = 0;
     auto hooks_with = [&](bool elevated, std::expected<std::uint32_t, ElevationError> copy) {
         AppHooks hooks;
-        hooks.run_wizard = [&](LaunchPlace) { ++wizards; return 0; };
+        hooks.run_wizard = [&](const WizardSettings&) { ++wizards; return 0; };
         hooks.is_elevated = [elevated] { return elevated; };
         hooks.start_elevated = [&starts, copy](const ElevatedStartRequest&) { ++starts; return copy; };
         return hooks;
@@ -160,7 +160,7 @@ TEST(ElevationTests, TheElevatedWizardsExitCodeReachesTheCallerUnchanged) {
     for (const std::uint32_t code : {0u, 2u, 4u}) {
         SCOPED_TRACE(code);
         AppHooks hooks;
-        hooks.run_wizard = [](LaunchPlace) {
+        hooks.run_wizard = [](const WizardSettings&) {
             ADD_FAILURE() << "the wizard runs in the copy, not here";
             return 0;
         };
@@ -178,11 +178,11 @@ TEST(ElevationTests, TheElevatedWizardsExitCodeReachesTheCallerUnchanged) {
 // code passes unchanged and starts nothing.
 TEST(ElevationTests, TheCopysLaunchRequestIsCarriedOutByTheFirstProcess) {
     int launches = 0;
-    std::vector<LaunchPlace> places;
+    std::vector<WizardSettings> wizards;
     std::uint32_t copy_code = 0;
     AppHooks hooks;
-    hooks.run_wizard = [&](LaunchPlace place) {
-        places.push_back(place);
+    hooks.run_wizard = [&](const WizardSettings& settings) {
+        wizards.push_back(settings);
         return 0;
     };
     hooks.is_elevated = [] { return false; };
@@ -199,17 +199,22 @@ TEST(ElevationTests, TheCopysLaunchRequestIsCarriedOutByTheFirstProcess) {
         EXPECT_EQ(run_app({"--system"}, hooks), static_cast<int>(code));
     }
     EXPECT_EQ(launches, 1);
-    EXPECT_TRUE(places.empty());
+    EXPECT_TRUE(wizards.empty());
 
     // In the copy (marked, elevated, all users) the wizard hands the launch
     // over; started elevated by the user, or without --system, it launches itself.
+    // With --system it installs for all users, with the shell's folders.
     hooks.is_elevated = [] { return true; };
     EXPECT_EQ(run_app({"--elevated-copy", "--system"}, hooks), 0);
     EXPECT_EQ(run_app({"--system"}, hooks), 0);
     EXPECT_EQ(run_app({"--elevated-copy"}, hooks), 0);
     EXPECT_EQ(run_app({}, hooks), 0);
-    EXPECT_EQ(places, (std::vector<LaunchPlace>{LaunchPlace::FirstProcess, LaunchPlace::Here, LaunchPlace::Here,
-                                                LaunchPlace::Here}));
+    EXPECT_EQ(wizards, (std::vector<WizardSettings>{
+                           {true, FolderSource::Shell, LaunchPlace::FirstProcess},
+                           {true, FolderSource::Shell, LaunchPlace::Here},
+                           {false, FolderSource::Shell, LaunchPlace::Here},
+                           {false, FolderSource::Environment, LaunchPlace::Here},
+                       }));
     EXPECT_EQ(launches, 1);
 }
 

@@ -117,6 +117,20 @@ Result<void, OsError> clear_leftovers(InstallFolder& folder, const std::string& 
     return folder.remove_file(backup);
 }
 
+FolderAccessVerdict folder_access_verdict(const InstallFolder& folder, const TargetState& before,
+                                          bool only_user_data, InstallScope scope,
+                                          const std::optional<std::string>& user) {
+    const auto list = folder.access_list();
+    if (scope == InstallScope::AllUsers) {
+        if (list && !others_may_change(*list, user.value_or(""))) return FolderAccessVerdict::Fine;
+        if (!only_user_data && !before.held_installation()) return FolderAccessVerdict::OpenToOthers;
+        return FolderAccessVerdict::Protect;
+    }
+    if (before.held_installation() && list && user && is_user_account(list->owner) && list->owner != *user)
+        return FolderAccessVerdict::ForeignInstallation;
+    return FolderAccessVerdict::Fine;
+}
+
 // An existing folder chosen for all users that other accounts may change
 // gets the protected list when it holds nothing but this product; otherwise
 // it is refused. A per-user installation never takes over another account's.
@@ -124,17 +138,18 @@ Result<void, InstallError> check_who_may_change(InstallFolder& folder, const Tar
                                                 bool only_user_data, InstallScope scope,
                                                 const std::optional<std::string>& user,
                                                 const std::string& access_list) {
-    const auto list = folder.access_list();
-    if (scope == InstallScope::AllUsers) {
-        if (list && !others_may_change(*list, user.value_or(""))) return {};
-        if (!only_user_data && !before.held_installation())
+    switch (folder_access_verdict(folder, before, only_user_data, scope, user)) {
+        case FolderAccessVerdict::Fine:
+            return {};
+        case FolderAccessVerdict::Protect:
+            if (auto protected_now = folder.protect(access_list); !protected_now)
+                return std::unexpected(InstallError{protected_now.error()});
+            return {};
+        case FolderAccessVerdict::OpenToOthers:
             return std::unexpected(InstallError{FolderOpenToOthersError{folder.path()}});
-        if (auto protected_now = folder.protect(access_list); !protected_now)
-            return std::unexpected(InstallError{protected_now.error()});
-        return {};
+        case FolderAccessVerdict::ForeignInstallation:
+            return std::unexpected(InstallError{ForeignInstallationError{folder.path()}});
     }
-    if (before.held_installation() && list && user && is_user_account(list->owner) && list->owner != *user)
-        return std::unexpected(InstallError{ForeignInstallationError{folder.path()}});
     return {};
 }
 
@@ -200,6 +215,15 @@ Result<OpenedTarget, InstallError> open_target_dir(const std::string& path, bool
     auto folder = InstallFolder::open(path);
     if (!folder) return failed(folder.error());
     return OpenedTarget{std::move(*folder), TargetState{}};
+}
+
+FolderAccessVerdict target_access_verdict(const std::string& path, InstallScope scope) {
+    if (!attributes_following_links(path)) return FolderAccessVerdict::Fine;
+    const auto folder = InstallFolder::open(path);
+    // A folder that cannot be opened is reported by the installation itself.
+    if (!folder) return FolderAccessVerdict::Fine;
+    return folder_access_verdict(*folder, inspect_target(*folder), holds_only_user_data(*folder), scope,
+                                 current_user_sid());
 }
 
 std::vector<RecordedEntry> earlier_installation_entries(const TargetState& before,

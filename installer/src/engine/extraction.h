@@ -58,6 +58,16 @@ struct OpenedTarget {
 Result<OpenedTarget, InstallError> open_target_dir(const std::string& path, bool overwrite,
                                                    InstallScope scope = InstallScope::PerUser);
 
+// What an existing folder's access list means for an installation of the
+// scope: fine as it is, to be closed (Protect: it holds nothing but this
+// product), or refused.
+enum class FolderAccessVerdict { Fine, Protect, OpenToOthers, ForeignInstallation };
+
+// The verdict for the folder at `path` as it is now, changing nothing: the
+// wizard shows a refusal before "Установить". Fine for a missing folder or
+// one that cannot be opened (the installation reports those itself).
+FolderAccessVerdict target_access_verdict(const std::string& path, InstallScope scope);
+
 // What the earlier installation in the folder owns: its record's entries, or
 // for an installation without a record the payload's own entry names. Nothing
 // for any other folder.

@@ -3,11 +3,12 @@
 #include <windows.h>
 
 #include "wizard/wizard_app.h"
+#include "wizard_settings.h"
 
 namespace tamrik {
 
 // Rounds the window's corners on Windows 11, reads the starting folder and the
 // space the payload needs, and returns the WizardApp with its initial values.
-WizardApp create_wizard_app(HWND window, bool is_windows_11);
+WizardApp create_wizard_app(HWND window, bool is_windows_11, const WizardSettings& settings);
 
 }  // namespace tamrik

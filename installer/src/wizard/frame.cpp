@@ -139,7 +139,7 @@ void run_nav_action(WizardApp& app, NavAction action, const WizardActions& actio
     NavEffect effect = apply_nav_action(app, action, commands);
     // "Установить" first asks what the chosen folder calls for.
     if (effect == NavEffect::StartInstallation && actions.questions_before_install)
-        effect = ask_before_installing(app, actions.questions_before_install(app.folder_text));
+        effect = ask_before_installing(app, actions.questions_before_install(app));
     run_nav_effect(app, effect, actions);
 }
 
@@ -242,7 +242,7 @@ void show_navigation_bar(WizardApp& app, ImVec2 min, ImVec2 size, const WizardAc
     // Too little space, or a folder nothing may be installed into.
     const bool install_blocked = app.page == WizardPage::Options &&
                                  (space_is_low(shown_free_space_mb(app.folder_text), app.required_mb) ||
-                                  folder_text_is_refused(app.folder_text));
+                                  folder_refusal(app.folder_text, app.all_users, app.default_folder));
     float x = right;
     int index = 0;
     for (const NavButton& button : nav_buttons(app, install_blocked)) {
@@ -486,7 +486,7 @@ WizardActions product_actions() {
     return WizardActions{
         [](WizardApp& app) { start_installation(app); },
         [](const std::string& installed_dir) { launch_installed_launcher(installed_dir); },
-        [](const std::string& folder_text) { return product_install_questions(folder_text); },
+        [](const WizardApp& app) { return product_install_questions(app); },
     };
 }
 

@@ -36,7 +36,7 @@ struct FrameResult {
 struct WizardActions {
     std::function<void(WizardApp&)> start_installation;
     std::function<void(const std::string& installed_dir)> launch_installed_launcher;
-    std::function<std::vector<InstallQuestion>(const std::string& folder_text)> questions_before_install;
+    std::function<std::vector<InstallQuestion>(const WizardApp& app)> questions_before_install;
 };
 WizardActions product_actions();
 

@@ -8,17 +8,18 @@
 #include "system/full_path.h"
 #include "wizard/folder_check.h"
 #include "wizard/page_logic.h"
-#include "wizard/worker.h"
 
 namespace tamrik {
 
-InstallTargetFacts gather_install_facts(const std::string& folder_text) {
+InstallTargetFacts gather_install_facts(const std::string& folder_text, bool all_users,
+                                        const std::string& default_folder) {
     const std::string trimmed = trim_white_space(folder_text);
-    const InstallOptions options = worker_install_options(trimmed, false);
     InstallTargetFacts facts;
-    facts.folder = trimmed.empty() ? default_install_dir(options.system)
-                                   : absolute_path(trimmed).value_or(trimmed);
-    facts.refused = folder_text_is_refused(folder_text);
+    if (!trimmed.empty())
+        facts.folder = absolute_path(trimmed).value_or(trimmed);
+    else
+        facts.folder = default_folder.empty() ? default_install_dir(all_users) : default_folder;
+    facts.refused = folder_refusal(folder_text, all_users, facts.folder).has_value();
     if (facts.refused) return facts;
     if (is_folder(facts.folder)) {
         facts.entry_names = folder_entry_names(facts.folder);
@@ -28,12 +29,12 @@ InstallTargetFacts gather_install_facts(const std::string& folder_text) {
                           [&](const std::string& name) { return leads_only_to_own_log(facts.folder, name); });
     }
     facts.holds_installation = inspect_target(facts.folder).held_installation();
-    facts.installation_elsewhere = installation_elsewhere(options.system, facts.folder);
+    facts.installation_elsewhere = installation_elsewhere(all_users, facts.folder);
     return facts;
 }
 
-std::vector<InstallQuestion> product_install_questions(const std::string& folder_text) {
-    return install_questions(gather_install_facts(folder_text));
+std::vector<InstallQuestion> product_install_questions(const WizardApp& app) {
+    return install_questions(gather_install_facts(app.folder_text, app.all_users, app.default_folder));
 }
 
 }  // namespace tamrik

@@ -24,6 +24,9 @@ using page::px;
 constexpr std::string_view BROWSE_LABEL = "Обзор…";
 constexpr std::string_view DESKTOP_LABEL = "Создать ярлык на рабочем столе";
 constexpr std::string_view FOLDER_LABEL = "Папка установки:";
+// Started with --system: the list of programs, the folder and the shortcuts
+// are the machine's, for every account.
+constexpr std::string_view ALL_USERS_LINE = "Для всех пользователей этого компьютера";
 constexpr Rgb COLOR_LOW_SPACE{255, 156, 92};
 
 bool path_exists(const std::string& path) { return attributes_following_links(path).has_value(); }
@@ -51,7 +54,7 @@ void browse_for_install_folder(std::string& folder_text) {
     if (const auto picked = browse_for_folder(initial)) folder_text = join_picked_folder(*picked);
 }
 
-void show_folder_row(std::string& folder_text) {
+void show_folder_row(std::string& folder_text, const std::string& hint) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const float available = ImGui::GetContentRegionAvail().x;
     const float field_width = std::max(available - px(84) - px(8), px(120));
@@ -78,7 +81,6 @@ void show_folder_row(std::string& folder_text) {
     // The field's own focus frame would sit inside the box; the box gets one.
     ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
     ImGui::PushFont(ui::font(ui::BODY_TEXT_SIZE));
-    const std::string hint = default_install_dir(false);
     // The field draws its text with the toolkit's own widget: its glyphs are noted here.
     ui::note_text(folder_text, ui::BODY_TEXT_SIZE);
     ui::note_text(hint, ui::BODY_TEXT_SIZE);
@@ -160,15 +162,19 @@ void show_options_page(WizardApp& app) {
     ui::label(OPTIONS_HEADING, 20, COLOR_TEXT);
     ui::gap(4);
     ui::label("Выберите папку для установки лаунчера", 12, COLOR_MUTED);
+    if (app.all_users) {
+        ui::gap(4);
+        ui::label(ALL_USERS_LINE, 12, COLOR_BODY);
+    }
     ui::gap(20);
     ui::label(FOLDER_LABEL, 12, COLOR_MUTED);
     ui::gap(6);
-    show_folder_row(app.folder_text);
+    show_folder_row(app.folder_text, app.default_folder);
     ui::gap(10);
     show_space_line(app.folder_text, app.required_mb);
-    if (folder_text_is_refused(app.folder_text)) {
+    if (const auto refusal = folder_refusal(app.folder_text, app.all_users, app.default_folder)) {
         ui::gap(6);
-        ui::label(FOLDER_REFUSED_TEXT, 11, COLOR_DANGER);
+        ui::label(*refusal, 11, COLOR_DANGER);
         ui::gap(16);
     } else {
         ui::gap(22);

@@ -13,7 +13,7 @@ void show_license_page(WizardApp& app);
 void show_license_check(bool& license_accepted);
 
 void show_options_page(WizardApp& app);
-void show_folder_row(std::string& folder_text);
+void show_folder_row(std::string& folder_text, const std::string& hint);
 void show_space_line(const std::string& folder_text, std::uint64_t required_mb);
 void show_desktop_check(bool& desktop_shortcut);
 // The "Обзор…" button's action: the folder dialog, started where the folder

@@ -340,7 +340,8 @@ void WindowHost::State::teardown() {
 }
 
 Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_windows_11,
-                                                                 WizardActions actions) {
+                                                                 WizardActions actions,
+                                                                 const WizardSettings& settings) {
     std::unique_ptr<WindowHost> host(new WindowHost());
     host->state_ = std::make_unique<State>();
     State& s = *host->state_;
@@ -404,7 +405,7 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     // colour (the class brush) while the renderer starts with the atlas
     // uploaded once; then the first frame, drawn before any message is
     // handled (run). Work that no first frame needs waits until it is shown.
-    s.app = create_wizard_app(s.window, is_windows_11);
+    s.app = create_wizard_app(s.window, is_windows_11, settings);
     if (!s.rebuild_fonts()) return std::unexpected(std::string("gl: the embedded font cannot be read"));
     s.lay_out_first_frame();
     if (s.fonts_dirty && !s.rebuild_fonts()) {

@@ -7,6 +7,7 @@
 
 #include "engine/install_types.h"
 #include "wizard/frame.h"
+#include "wizard_settings.h"
 
 namespace tamrik {
 
@@ -14,7 +15,8 @@ class WindowHost {
 public:
     // Opens the window; the error text is "<layer>: <what failed>".
     static Result<std::unique_ptr<WindowHost>, std::string> open(bool is_windows_11,
-                                                                 WizardActions actions);
+                                                                 WizardActions actions,
+                                                                 const WizardSettings& settings);
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;

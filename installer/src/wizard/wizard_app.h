@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/folder_source.h"
 #include "wizard/install_questions.h"
 
 namespace tamrik {
@@ -18,6 +19,12 @@ class WorkerReceiver;  // the receiving end of the worker channel (worker.h)
 struct WizardApp {
     std::shared_ptr<WorkerReceiver> worker_rx;  // set when an installation starts
     std::string folder_text;
+    // For whom it installs, fixed when the window opens: all users install
+    // into the machine's folders, list and shortcuts.
+    bool all_users = false;
+    FolderSource folders = FolderSource::Environment;
+    // What an empty folder field means (the field's hint), asked once.
+    std::string default_folder;
     std::string status_text;
     std::optional<std::string> installed_dir;
     std::optional<std::string> error_text;

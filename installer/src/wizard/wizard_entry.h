@@ -4,18 +4,18 @@
 // Failed page) or when the window could not be started (then "error: GUI
 // wizard failed: <layer>: <reason>" is on standard error and in a message
 // box), 4 when the user left before anything was installed (wizard_exit_code).
-#include "launch_handover.h"
+#include "wizard_settings.h"
 
 namespace tamrik {
 
 // With LaunchPlace::FirstProcess the Finish button does not start the
 // launcher; the run then ends with LAUNCH_HANDOVER_EXIT_CODE instead of 0.
-int run_wizard(LaunchPlace launch_place);
+int run_wizard(const WizardSettings& settings);
 
 struct WizardActions;
 
 // The same with the frame mode and the button actions given: the wizard's own
 // title bar when `is_windows_11`, the system's frame otherwise.
-int run_wizard_with(bool is_windows_11, const WizardActions& actions);
+int run_wizard_with(bool is_windows_11, const WizardActions& actions, const WizardSettings& settings = {});
 
 }  // namespace tamrik

@@ -99,13 +99,15 @@ InstallationServices engine_installation_services() {
     };
 }
 
-InstallOptions worker_install_options(const std::string& trimmed_folder, bool desktop_shortcut) {
+InstallOptions worker_install_options(const std::string& trimmed_folder, bool desktop_shortcut, bool all_users,
+                                      FolderSource folders) {
     InstallOptions options;
     if (!trimmed_folder.empty()) options.dest = trimmed_folder;
     options.desktop = desktop_shortcut;
     options.overwrite = true;
     options.no_shortcuts = false;
-    options.system = false;
+    options.system = all_users;
+    options.folders = folders;
     return options;
 }
 
@@ -114,7 +116,9 @@ void start_installation(WizardApp& app, const InstallationServices& services) {
     // current folder, made absolute before anything is written.
     std::string trimmed = trim_white_space(app.folder_text);
     if (!trimmed.empty()) trimmed = absolute_path(trimmed).value_or(trimmed);
-    services.save_last_install_path(trimmed);
+    // The remembered folder is the account's own choice; a folder for the
+    // whole machine is found again through the machine's list of programs.
+    if (!app.all_users) services.save_last_install_path(trimmed);
 
     app.page = WizardPage::Installing;
     app.progress_done = 0;
@@ -127,7 +131,7 @@ void start_installation(WizardApp& app, const InstallationServices& services) {
     WorkerChannel channel = make_worker_channel();
     app.worker_rx = std::move(channel.receiver);
 
-    InstallOptions options = worker_install_options(trimmed, app.desktop_shortcut);
+    InstallOptions options = worker_install_options(trimmed, app.desktop_shortcut, app.all_users, app.folders);
     try {
         std::thread(
             [sender = std::move(channel.sender), options = std::move(options),

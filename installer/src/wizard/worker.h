@@ -108,8 +108,11 @@ void run_install_worker(const WorkerSender& sender, const InstallOptions& option
 void run_install_worker(const WorkerSender& sender, const InstallOptions& options);
 
 // The options the worker installs with for a folder text: trimmed, empty means
-// the per-user default, always over an earlier copy, per user, with shortcuts.
-InstallOptions worker_install_options(const std::string& trimmed_folder, bool desktop_shortcut);
+// the scope's default, always over an earlier copy, with shortcuts; for all
+// users with the folders of the run (the shell's, when elevated).
+InstallOptions worker_install_options(const std::string& trimmed_folder, bool desktop_shortcut,
+                                      bool all_users = false,
+                                      FolderSource folders = FolderSource::Environment);
 
 // The Install button's action: saves the trimmed folder, shows the Installing
 // page, replaces the channel and starts one detached worker thread.

@@ -59,8 +59,12 @@ TEST(TargetAccessTests, APerUserInstallationDoesNotTakeOverAnotherAccountsFolder
     const std::string theirs = temp / "Velmora";
     test::make_tree(theirs, {{"velmora-install.record", RECORD}, {"VelmoraLauncher.exe", "theirs"}});
     const test::Tree before = test::read_tree(theirs);
+    EXPECT_EQ(target_access_verdict(theirs, InstallScope::PerUser), FolderAccessVerdict::Fine);
     {
         AsAnotherAccount other;
+        // Told before anything is tried, as the wizard's Options page asks.
+        EXPECT_EQ(target_access_verdict(theirs, InstallScope::PerUser), FolderAccessVerdict::ForeignInstallation);
+        EXPECT_EQ(target_access_verdict(temp / "Missing", InstallScope::PerUser), FolderAccessVerdict::Fine);
         const auto refused = open_target_dir(theirs, true, InstallScope::PerUser);
         ASSERT_FALSE(refused);
         EXPECT_EQ(error_text(refused.error()),
@@ -79,6 +83,11 @@ TEST(TargetAccessTests, AnAllUsersFolderOthersMayChangeIsClosedWhenItHoldsOnlyTh
                                   {"Earlier\\VelmoraLauncher.exe", "old"}});
     const test::Tree before = test::read_tree(temp / "Shared");
     AsAnotherAccount other;
+    // Told before anything is tried, and nothing changes for being asked.
+    EXPECT_EQ(target_access_verdict(temp / "Shared", InstallScope::AllUsers), FolderAccessVerdict::OpenToOthers);
+    EXPECT_EQ(target_access_verdict(temp / "Empty", InstallScope::AllUsers), FolderAccessVerdict::Protect);
+    EXPECT_EQ(target_access_verdict(temp / "Earlier", InstallScope::AllUsers), FolderAccessVerdict::Protect);
+    EXPECT_EQ(test::read_tree(temp / "Shared"), before);
     const auto refused = open_target_dir(temp / "Shared", true, InstallScope::AllUsers);
     ASSERT_FALSE(refused);
     EXPECT_EQ(error_text(refused.error()), "folder can be changed by other accounts: " + (temp / "Shared") +

@@ -135,6 +135,11 @@ TEST(WorkerOptions, TrimmedFolderPerUserWithOverwrite) {
     expected.dest.reset();
     expected.desktop = false;
     EXPECT_EQ(worker_install_options("", false), expected);
+
+    // Started with --system: the machine's installation, with the run's folders.
+    expected.system = true;
+    expected.folders = FolderSource::Shell;
+    EXPECT_EQ(worker_install_options("", false, true, FolderSource::Shell), expected);
 }
 
 TEST(RunInstallWorker, ForwardsEveryEventThenExactlyOneFinalMessage) {
@@ -255,6 +260,28 @@ TEST(StartInstallation, BlankFolderGoesToTheDefaultAndSavesTheEmptyText) {
     EXPECT_EQ(saved, std::vector<std::string>{""});
     EXPECT_EQ(dest, std::nullopt);
     EXPECT_EQ(app.installed_dir, "C:\\Games\\Tamrik Launcher");
+}
+
+// Started with --system the wizard installs for the machine, with the folders
+// of the run, and leaves the account's remembered folder alone.
+TEST(StartInstallation, ForAllUsersInstallsForTheMachineAndRemembersNothing) {
+    WizardApp app;
+    app.all_users = true;
+    app.folders = FolderSource::Shell;
+    app.folder_text = "";
+    std::vector<std::string> saved;
+    std::optional<InstallOptions> seen;
+    start_installation(app, {[&](const std::string& f) { saved.push_back(f); },
+                             [&](const InstallOptions& options, const ProgressSink&)
+                                 -> Result<std::string, InstallError> {
+                                 seen = options;
+                                 return "C:\\Program Files\\Tamrik Launcher";
+                             }});
+    run_frames_until_done(app);
+    EXPECT_EQ(saved, std::vector<std::string>{});
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*seen, worker_install_options("", true, true, FolderSource::Shell));
+    EXPECT_TRUE(seen->system);
 }
 
 TEST(StartInstallation, ANewStartReplacesTheChannelOfTheFailedOne) {
