@@ -157,7 +157,9 @@ int run_app(const std::vector<std::string>& given_args, const AppHooks& hooks) {
         return logged_exit(outcome.exit_code);
     }
 
-    if (mode == RunMode::Console) return logged_exit(run_console_installation(options, quiet));
+    if (mode == RunMode::Console)
+        return logged_exit(
+            run_console_installation(options, quiet, wizard_launch_place(elevated_copy, options.system)));
     const WizardSettings wizard{.all_users = options.system,
                                 .folders = options.folders,
                                 .launch_place = wizard_launch_place(elevated_copy, options.system)};

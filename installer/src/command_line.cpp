@@ -16,6 +16,7 @@ const std::string_view HELP_TEXT =
     "  --overwrite        перезаписать существующую установку\n"
     "  --no-shortcuts     не создавать ярлыки (headless)\n"
     "  --system           установка для всех пользователей (требует UAC)\n"
+    "  --close-apps       закрыть программы, занявшие файлы, и запустить их снова\n"
     "  --log <PATH>       дописать журнал установки в файл\n"
     "  --help             показать это сообщение\n";
 
@@ -45,6 +46,8 @@ ParseOutcome walk_arguments(const std::vector<std::string>& args, std::optional<
             options.no_shortcuts = true;
         } else if (arg == "--system") {
             options.system = true;
+        } else if (arg == "--close-apps") {
+            options.close_apps = true;
         } else {
             return ArgumentError{"неизвестный флаг: " + arg};
         }
@@ -73,7 +76,7 @@ bool contains(const std::vector<std::string>& args, std::string_view flag) {
 
 RunMode select_mode(const std::vector<std::string>& args) {
     if (contains(args, "--gui")) return RunMode::Wizard;
-    for (std::string_view flag : {"--dest", "--silent", "--desktop", "--overwrite", "--no-shortcuts"})
+    for (std::string_view flag : {"--dest", "--silent", "--desktop", "--overwrite", "--no-shortcuts", "--close-apps"})
         if (contains(args, flag)) return RunMode::Console;
     return RunMode::Wizard;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/install_types.h"
+#include "launch_handover.h"
 
 namespace tamrik {
 
@@ -14,6 +15,15 @@ std::optional<std::string> progress_line(const InstallEvent& event);
 // The sink handed to run_install: prints the event's line unless quiet.
 void print_event(bool quiet, InstallEvent event);
 
-int run_console_installation(const InstallOptions& options, bool quiet);
+// The line added under the failure when files are in use: who holds them
+// and what to do, or that they did not close in time with --close-apps.
+std::string files_in_use_hint(const FilesInUseError& error, bool close_apps);
+
+// A launcher that --close-apps closed is started again from the new files
+// after a successful installation; in the elevated copy of an all-users run
+// the waiting first process starts it (the run then ends with
+// LAUNCH_HANDOVER_EXIT_CODE).
+int run_console_installation(const InstallOptions& options, bool quiet,
+                             LaunchPlace launch_place = LaunchPlace::Here);
 
 }  // namespace tamrik

@@ -11,6 +11,7 @@
 
 #include "install_sandbox.h"
 #include "process_runner.h"
+#include "system/running_programs.h"
 #include "text.h"
 #include "unix_side.h"
 
@@ -80,15 +81,12 @@ TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndTheInstallationStaysW
     EXPECT_TRUE(still_running);
     EXPECT_EQ(result.exit_code, 2u) << result.out << result.err;
     EXPECT_EQ(result.out, "");
-    if (result.err.starts_with(FAILED + "files in use by ")) {
-        // Windows: the Restart Manager names the launcher's process.
-        EXPECT_NE(result.err.find("(pid " + std::to_string(pi.dwProcessId) + ")"), std::string::npos) << result.err;
-        EXPECT_TRUE(result.err.ends_with(": " + launcher_path + " (close them and try again)\n")) << result.err;
-    } else {
-        // Wine's Restart Manager names no program: the file is named.
-        EXPECT_EQ(result.err,
-                  FAILED + "files in use: " + launcher_path + " (close the programs using them and try again)\n");
-    }
+    // The launcher is found by its file in the process list, wherever the
+    // system has no Restart Manager to ask; one more line says what to do.
+    const std::string holder = "VelmoraLauncher.exe (pid " + std::to_string(pi.dwProcessId) + ")";
+    EXPECT_EQ(result.err, FAILED + "files in use by " + holder + ": " + launcher_path +
+                              " (close them and try again)\n  файлы заняты: " + holder +
+                              "; закройте или добавьте --close-apps\n");
     EXPECT_EQ(test::read_tree(folder), before);
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), entry_before);
 
@@ -98,6 +96,86 @@ TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndTheInstallationStaysW
     EXPECT_EQ(read_file(launcher_path), payload_entries()["VelmoraLauncher.exe"]);
     EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "a save");
     EXPECT_EQ(read_file(join_path(folder, "version.txt")), "1.0.4");
+}
+
+// --close-apps: the running launcher is asked to close as at the end of a
+// session, the installation goes on once it has, and it is started again from
+// the new files. A program that does not close in time (one without any
+// window, here a console program standing in for uninstall.exe) fails the
+// run before anything changes, and it is not killed.
+TEST(InstallFaultsE2eTests, CloseAppsClosesTheLauncherAndStartsItAgainAndLeavesAStubbornProgramRunning) {
+    if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no X display for the launcher";
+    const InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Installed");
+    ASSERT_EQ(box.run({"--silent", "--dest", folder, "--no-shortcuts"}).exit_code, 0u);
+    write_file(join_path(folder, "game\\save.dat"), "a save");
+    const std::string launcher_path = join_path(folder, "VelmoraLauncher.exe");
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    std::wstring launcher = to_wide(launcher_path);
+    ASSERT_TRUE(CreateProcessW(launcher.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                               to_wide(box.root()).c_str(), &si, &pi));
+    CloseHandle(pi.hThread);
+    std::this_thread::sleep_for(2s);  // mapped and showing its window
+
+    const auto result = box.run({"--dest", folder, "--overwrite", "--no-shortcuts", "--close-apps"});
+    const bool closed = WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+    if (!closed) TerminateProcess(pi.hProcess, 0);
+    CloseHandle(pi.hProcess);
+    std::vector<RunningProgram> again;
+    for (int i = 0; i < 100 && again.empty(); ++i, std::this_thread::sleep_for(100ms))
+        again = programs_started_from({launcher_path});
+    for (const RunningProgram& program : again) {
+        const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, program.process_id);
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
+
+    EXPECT_EQ(result.exit_code, 0u) << result.out << result.err;
+    EXPECT_TRUE(closed) << "the launcher was not closed";
+    EXPECT_NE(result.out.find("  • закрытие программ, занявших файлы (до 15 с)...\n"), std::string::npos) << result.out;
+    ASSERT_EQ(again.size(), 1u) << "the closed launcher was not started again";
+    EXPECT_NE(again.front().process_id, pi.dwProcessId);
+    EXPECT_EQ(read_file(launcher_path), payload_entries()["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "a save");
+
+    // A program without windows in uninstall.exe's place: asked, waited for,
+    // left running; nothing of the installation changes.
+    const std::string stand_in = join_path(folder, "uninstall.exe");
+    wchar_t system_folder[MAX_PATH];
+    GetSystemDirectoryW(system_folder, MAX_PATH);
+    ASSERT_TRUE(CopyFileW((std::wstring(system_folder) + L"\\cmd.exe").c_str(), to_wide(stand_in).c_str(), FALSE));
+    const auto before = test::read_tree(folder);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE input_read = nullptr, input_write = nullptr;
+    ASSERT_TRUE(CreatePipe(&input_read, &input_write, &inherit, 0));
+    SetHandleInformation(input_write, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW console_si{sizeof console_si};
+    console_si.dwFlags = STARTF_USESTDHANDLES;
+    console_si.hStdInput = input_read;
+    PROCESS_INFORMATION stubborn{};
+    std::wstring command = L"\"" + to_wide(stand_in) + L"\" /q /k";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &console_si, &stubborn));
+    CloseHandle(input_read);
+    CloseHandle(stubborn.hThread);
+    std::this_thread::sleep_for(1s);
+
+    const auto refused = box.run({"--silent", "--dest", folder, "--overwrite", "--no-shortcuts", "--close-apps"});
+    const bool left_running = WaitForSingleObject(stubborn.hProcess, 0) == WAIT_TIMEOUT;
+    TerminateProcess(stubborn.hProcess, 0);
+    WaitForSingleObject(stubborn.hProcess, 5000);
+    CloseHandle(stubborn.hProcess);
+    CloseHandle(input_write);
+
+    EXPECT_EQ(refused.exit_code, 2u) << refused.err;
+    EXPECT_TRUE(left_running) << "the program was killed";
+    const std::string holder = "uninstall.exe (pid " + std::to_string(stubborn.dwProcessId) + ")";
+    EXPECT_EQ(refused.err, FAILED + "files in use by " + holder + ": " + stand_in +
+                               " (close them and try again)\n  не закрылись за 15 с: " + holder +
+                               "; ничего не изменено\n");
+    EXPECT_EQ(test::read_tree(folder), before);
 }
 
 TEST(InstallFaultsE2eTests, FolderPathLongerThanTheSystemAllows) {

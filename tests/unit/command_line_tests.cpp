@@ -30,6 +30,7 @@ TEST(CommandLineTests, FlagsFillTheOptions) {
         {{"--overwrite"}, {.overwrite = true}},
         {{"--no-shortcuts"}, {.no_shortcuts = true}},
         {{"--system"}, {.system = true}},
+        {{"--close-apps"}, {.close_apps = true}},
         {{"--gui", "--silent"}, {}},
         {{"--dest", "D:\\Games"}, {.dest = "D:\\Games"}},
         {{"--dest", "a", "--dest", "b"}, {.dest = "b"}},
@@ -88,6 +89,8 @@ TEST(CommandLineTests, ModeSelection) {
         {{"--desktop"}, RunMode::Console, false},
         {{"--overwrite"}, RunMode::Console, false},
         {{"--no-shortcuts"}, RunMode::Console, false},
+        {{"--close-apps"}, RunMode::Console, false},
+        {{"--close-apps", "--gui"}, RunMode::Wizard, false},
         {{"--dest", "x"}, RunMode::Console, false},
         {{"--silent"}, RunMode::Console, true},
         {{"--dest", "--silent"}, RunMode::Console, true},
@@ -137,6 +140,7 @@ TEST(CommandLineTests, OutputForms) {
               "  --overwrite        перезаписать существующую установку\n"
               "  --no-shortcuts     не создавать ярлыки (headless)\n"
               "  --system           установка для всех пользователей (требует UAC)\n"
+              "  --close-apps       закрыть программы, занявшие файлы, и запустить их снова\n"
               "  --log <PATH>       дописать журнал установки в файл\n"
               "  --help             показать это сообщение\n"
               "\n");

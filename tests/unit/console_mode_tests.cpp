@@ -8,6 +8,9 @@ namespace {
 TEST(ConsoleModeTests, ProgressLines) {
     const std::pair<InstallEvent, std::optional<std::string>> cases[] = {
         {InstallEvent::verifying(), "  • проверка payload...\n"},
+        // Closing programs: one line as it starts, none while it waits.
+        {InstallEvent::closing(0, 15000), "  • закрытие программ, занявших файлы (до 15 с)...\n"},
+        {InstallEvent::closing(100, 15000), std::nullopt},
         {InstallEvent::registering(), "  • регистрация в системе...\n"},
         {InstallEvent::shortcuts(), "  • создание ярлыков...\n"},
         {InstallEvent::finished(), "  • готово.\n"},
@@ -27,6 +30,21 @@ TEST(ConsoleModeTests, ProgressLines) {
     };
     for (const auto& [event, line] : cases)
         EXPECT_EQ(progress_line(event), line) << event.done << "/" << event.total;
+}
+
+// The line under "files in use": who holds the files and the way out, or,
+// with --close-apps, who did not close in time.
+TEST(ConsoleModeTests, FilesInUseHints) {
+    const FilesInUseError unnamed{{"C:\\G\\VelmoraLauncher.exe"}, {}};
+    const FilesInUseError named{{"C:\\G\\VelmoraLauncher.exe"},
+                                {{"VelmoraLauncher.exe", 412, "C:\\G\\VelmoraLauncher.exe"}, {"Editor", 9, ""}}};
+    const std::tuple<FilesInUseError, bool, std::string> cases[] = {
+        {unnamed, false, "  файлы заняты другими программами: закройте их или добавьте --close-apps\n"},
+        {named, false, "  файлы заняты: VelmoraLauncher.exe (pid 412), Editor (pid 9); закройте или добавьте --close-apps\n"},
+        {unnamed, true, "  файлы не освободились за 15 с; ничего не изменено\n"},
+        {named, true, "  не закрылись за 15 с: VelmoraLauncher.exe (pid 412), Editor (pid 9); ничего не изменено\n"},
+    };
+    for (const auto& [error, close_apps, hint] : cases) EXPECT_EQ(files_in_use_hint(error, close_apps), hint);
 }
 
 }  // namespace

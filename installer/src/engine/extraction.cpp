@@ -13,6 +13,7 @@
 #include "system/folder_security.h"
 #include "system/install_folder.h"
 #include "system/restart_manager.h"
+#include "system/running_programs.h"
 #include "system/file_system.h"
 #include "text.h"
 
@@ -275,6 +276,21 @@ std::vector<std::string> files_to_check(const TargetState& before, const std::ve
     return files;
 }
 
+std::vector<HoldingProgram> programs_holding_files(const std::vector<std::string>& paths) {
+    // A program started from one of the files (the launcher, most often
+    // running in the notification area) is always found; the Restart
+    // Manager adds what else holds them, where the system has one.
+    std::vector<HoldingProgram> programs;
+    for (const RunningProgram& running : programs_started_from(paths))
+        programs.push_back({std::string(file_name(running.image)), running.process_id, running.image});
+    for (HoldingProgram& held : programs_holding(paths)) {
+        const bool known = std::ranges::any_of(
+            programs, [&](const HoldingProgram& p) { return p.process_id == held.process_id; });
+        if (!known) programs.push_back(std::move(held));
+    }
+    return programs;
+}
+
 Result<void, InstallError> check_files_replaceable(const InstallFolder& folder, const TargetState& before,
                                                    const std::vector<RecordedEntry>& payload) {
     FilesInUseError in_use;
@@ -287,7 +303,7 @@ Result<void, InstallError> check_files_replaceable(const InstallFolder& folder, 
         in_use.paths.push_back(path);
     }
     if (in_use.paths.empty()) return {};
-    in_use.programs = programs_holding(in_use.paths);
+    in_use.programs = programs_holding_files(in_use.paths);
     return std::unexpected(InstallError{std::move(in_use)});
 }
 

@@ -119,6 +119,10 @@ struct ExtractionJournal {
 Result<void, InstallError> check_files_replaceable(const InstallFolder& folder, const TargetState& before,
                                                    const std::vector<RecordedEntry>& payload);
 
+// The programs that hold any of the files: those started from one of them,
+// then the ones the system's Restart Manager names.
+std::vector<HoldingProgram> programs_holding_files(const std::vector<std::string>& paths);
+
 // The files check_files_replaceable opens, relative to the folder: the
 // payload's, then the earlier installation's that the payload does not list
 // and that are not user data.

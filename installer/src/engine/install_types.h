@@ -19,6 +19,9 @@ struct InstallOptions {
     bool overwrite = false;
     bool no_shortcuts = false;
     bool system = false;
+    // Programs that hold files the installation replaces are asked to close
+    // (and waited for) instead of failing the run.
+    bool close_apps = false;
     // Where the default folder and the shortcut folders come from; the entry
     // decides it from the scope and the process's rights.
     FolderSource folders = FolderSource::Environment;
@@ -27,12 +30,17 @@ struct InstallOptions {
 };
 
 struct InstallEvent {
-    enum class Kind { Verifying, Extracting, Registering, Shortcuts, Done };
+    // Closing: programs that hold the files are asked to close; done and
+    // total are the milliseconds waited and allowed.
+    enum class Kind { Verifying, Closing, Extracting, Registering, Shortcuts, Done };
     Kind kind = Kind::Verifying;
     std::uint64_t done = 0;   // Extracting only
     std::uint64_t total = 0;  // Extracting only
 
     static InstallEvent verifying() { return {Kind::Verifying}; }
+    static InstallEvent closing(std::uint64_t waited_ms, std::uint64_t limit_ms) {
+        return {Kind::Closing, waited_ms, limit_ms};
+    }
     static InstallEvent extracting(std::uint64_t done, std::uint64_t total) {
         return {Kind::Extracting, done, total};
     }
@@ -112,11 +120,12 @@ struct FileNotReplaceableError {
     friend bool operator==(const FileNotReplaceableError&, const FileNotReplaceableError&) = default;
 };
 
-// A program that holds a file of the installation open, as the system's
-// Restart Manager names it.
+// A program that holds a file of the installation open: the launcher seen
+// running from the folder, or what the system's Restart Manager names.
 struct HoldingProgram {
     std::string name;
     std::uint32_t process_id = 0;
+    std::string image;  // its program file; empty when the system would not say
     friend bool operator==(const HoldingProgram&, const HoldingProgram&) = default;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/pipeline.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/extraction.h"
 #include "engine/install_locations.h"
 #include "engine/payload.h"
@@ -10,6 +13,7 @@
 #include "system/install_snapshot.h"
 #include "system/known_folders.h"
 #include "system/pending_removals.h"
+#include "system/running_programs.h"
 #include "system/shell_folders.h"
 #include "system/shortcuts.h"
 #include "system/uninstall_entry.h"
@@ -44,6 +48,28 @@ Result<void, InstallError> create_shortcuts(const std::string& target, const Ins
     return {};
 }
 
+// Asks the programs to close as the system does at the end of a session and
+// waits for them; whatever still holds a file afterwards fails the run.
+void close_holding_programs(const std::vector<HoldingProgram>& holding, const ProgressSink& progress) {
+    std::vector<RunningProgram> programs;
+    std::string names;
+    for (const HoldingProgram& program : holding) {
+        // A program whose file the system would not name cannot be told
+        // apart from a later one under the same id: it is left alone.
+        if (program.image.empty()) continue;
+        programs.push_back({program.image, program.process_id});
+        names += (names.empty() ? "" : ", ") + program.name + " (pid " + std::to_string(program.process_id) + ")";
+    }
+    const auto limit = std::chrono::milliseconds(CLOSE_APPS_WAIT_MS);
+    log_info("step: asking to close: " + (names.empty() ? std::string("nothing that can be named") : names));
+    progress(InstallEvent::closing(0, limit.count()));
+    const auto left = close_programs(programs, limit, [&](std::chrono::milliseconds waited, std::chrono::milliseconds) {
+        progress(InstallEvent::closing(std::max<std::uint64_t>(waited.count(), 1), limit.count()));
+    });
+    log_info(left.empty() ? std::string("the programs closed")
+                          : std::to_string(left.size()) + " program(s) still running after " +
+                                std::to_string(CLOSE_APPS_WAIT_MS / 1000) + " s");
+}
 
 }  // namespace
 
@@ -84,9 +110,16 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     if (!archive) return fail(archive.error());
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
     // Nothing changes before every file to be replaced or removed can be: a
-    // launcher still running fails the installation here, with the earlier one whole.
-    if (auto replaceable = check_files_replaceable(folder, before, payload); !replaceable)
-        return std::unexpected(replaceable.error());
+    // launcher still running fails the installation here, with the earlier
+    // one whole, unless the caller lets its programs be asked to close.
+    auto replaceable = check_files_replaceable(folder, before, payload);
+    if (!replaceable && options.close_apps) {
+        if (const auto* in_use = std::get_if<FilesInUseError>(&replaceable.error().cause)) {
+            close_holding_programs(in_use->programs, progress);
+            replaceable = check_files_replaceable(folder, before, payload);
+        }
+    }
+    if (!replaceable) return std::unexpected(replaceable.error());
     log_info("checked: no file to be replaced is in use");
     if (auto cleared = clear_interrupted_run(folder, payload); !cleared) return std::unexpected(cleared.error());
 

@@ -12,6 +12,9 @@
 
 namespace tamrik {
 
+// How long programs asked to close (InstallOptions::close_apps) are waited for.
+inline constexpr std::uint32_t CLOSE_APPS_WAIT_MS = 15000;
+
 // Gives the folder installed into: the given dest (the front ends make it
 // absolute), or the default for options.system. The sink is called synchronously on this thread.
 Result<std::string, InstallError> run_install(const InstallOptions& options,

@@ -4,6 +4,7 @@
 
 #include <restartmanager.h>
 
+#include "system/running_programs.h"
 #include "text.h"
 
 namespace tamrik {
@@ -83,7 +84,8 @@ std::vector<HoldingProgram> programs_holding(const std::vector<std::string>& pat
             found.resize(count);
             std::vector<HoldingProgram> programs;
             for (const RM_PROCESS_INFO& info : found)
-                programs.push_back({to_utf8(info.strAppName), info.Process.dwProcessId});
+                programs.push_back({to_utf8(info.strAppName), info.Process.dwProcessId,
+                                    program_image(info.Process.dwProcessId).value_or("")});
             return programs;
         }
         if (status != ERROR_MORE_DATA) return {};

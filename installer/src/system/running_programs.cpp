@@ -59,6 +59,12 @@ void post_close_to_windows(std::uint32_t process_id) {
 
 }  // namespace
 
+std::optional<std::string> program_image(std::uint32_t process_id) {
+    Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+    if (!process) return std::nullopt;
+    return image_of(process.get());
+}
+
 std::vector<RunningProgram> programs_started_from(const std::vector<std::string>& files) {
     std::vector<RunningProgram> found;
     if (files.empty()) return found;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct RunningProgram {
 // system compares names). Processes whose image cannot be read (another
 // account's, protected ones) are not listed.
 std::vector<RunningProgram> programs_started_from(const std::vector<std::string>& files);
+
+// The program file of a running process; none when the system would not say.
+std::optional<std::string> program_image(std::uint32_t process_id);
 
 // Called while closing, with the time waited so far and the time allowed.
 using ClosingProgress = std::function<void(std::chrono::milliseconds waited, std::chrono::milliseconds limit)>;

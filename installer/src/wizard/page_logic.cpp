@@ -126,6 +126,10 @@ std::string initial_browse_folder(std::string_view folder_text, const PathExists
 std::string status_text_for(const InstallEvent& event) {
     switch (event.kind) {
         case InstallEvent::Kind::Verifying: return "Проверка целостности пакета…";
+        case InstallEvent::Kind::Closing: {
+            const std::uint64_t left_ms = event.total > event.done ? event.total - event.done : 0;
+            return "Закрытие программ, занявших файлы: до " + std::to_string((left_ms + 999) / 1000) + " с…";
+        }
         case InstallEvent::Kind::Extracting:
             return "Распаковка файлов: " + std::to_string(event.done) + " из " +
                    std::to_string(event.total);

@@ -153,7 +153,10 @@ void start_installation(WizardApp& app) {
 
 void apply_worker_message(WizardApp& app, const WorkerMessage& message) {
     if (const auto* progress = std::get_if<WorkerMessage::Progress>(&message.body)) {
-        if (progress->event.kind == InstallEvent::Kind::Extracting) {
+        // Waiting for programs to close fills the bar as time passes; the
+        // extraction then fills it again by entries.
+        if (progress->event.kind == InstallEvent::Kind::Extracting ||
+            progress->event.kind == InstallEvent::Kind::Closing) {
             app.progress_done = progress->event.done;
             app.progress_total = progress->event.total;
         }
