@@ -2,8 +2,12 @@
 # Builds the shipped installer: release build (cmake/Release.cmake), the payload
 # programs signed before they are zipped, then the installer signed.
 #
-#   scripts/release.sh [--payload DIR] [--out DIR] [--build DIR] [--unsigned]
+#   scripts/release.sh [--version X.Y.Z] [--payload DIR] [--out DIR] [--build DIR] [--unsigned]
 #
+#   --version X.Y.Z  the product version: the version resources and manifests
+#                  of all three programs, DisplayVersion, the installation
+#                  record, the wizard; default: the build's setting
+#                  (TAMRIK_VERSION, 1.0.5 unless set)
 #   --payload DIR  folder with VelmoraLauncher.exe and uninstall.exe (and any
 #                  further files) to ship; default: the programs built here
 #   --out DIR      where tamrik-installer.exe goes (default dist/)
@@ -29,6 +33,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 payload=""
+version=""
 out=$root/dist
 build=$root/build-release
 sign=1
@@ -38,7 +43,8 @@ while [ $# -gt 0 ]; do
     --out) mkdir -p "$2"; out=$(cd "$2" && pwd); shift 2 ;;
     --build) mkdir -p "$2"; build=$(cd "$2" && pwd); shift 2 ;;
     --unsigned) sign=0; shift ;;
-    *) echo "usage: scripts/release.sh [--payload DIR] [--out DIR] [--build DIR] [--unsigned]" >&2; exit 1 ;;
+    --version) version=$2; shift 2 ;;
+    *) echo "usage: scripts/release.sh [--version X.Y.Z] [--payload DIR] [--out DIR] [--build DIR] [--unsigned]" >&2; exit 1 ;;
   esac
 done
 
@@ -63,7 +69,8 @@ TAMRIK_DEPS_RELEASE=1 ./scripts/build-deps.sh
 
 configure() { # payload folder, empty for the programs built here
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DTAMRIK_RELEASE=ON -DTAMRIK_PAYLOAD_DIR="$1" >/dev/null
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DTAMRIK_RELEASE=ON -DTAMRIK_PAYLOAD_DIR="$1" \
+    $([ -n "$version" ] && echo "-DTAMRIK_VERSION=$version" || echo "-UTAMRIK_VERSION") >/dev/null
 }
 source "$root/scripts/quiet-build.sh"
 build_targets() {

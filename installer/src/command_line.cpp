@@ -17,6 +17,7 @@ const std::string_view HELP_TEXT =
     "  --no-shortcuts     не создавать ярлыки (headless)\n"
     "  --system           установка для всех пользователей (требует UAC)\n"
     "  --close-apps       закрыть программы, занявшие файлы, и запустить их снова\n"
+    "  --allow-downgrade  заменить установленную более новую версию\n"
     "  --log <PATH>       дописать журнал установки в файл\n"
     "  --help             показать это сообщение\n";
 
@@ -48,6 +49,8 @@ ParseOutcome walk_arguments(const std::vector<std::string>& args, std::optional<
             options.system = true;
         } else if (arg == "--close-apps") {
             options.close_apps = true;
+        } else if (arg == "--allow-downgrade") {
+            options.allow_downgrade = true;
         } else {
             return ArgumentError{"неизвестный флаг: " + arg};
         }
@@ -76,7 +79,8 @@ bool contains(const std::vector<std::string>& args, std::string_view flag) {
 
 RunMode select_mode(const std::vector<std::string>& args) {
     if (contains(args, "--gui")) return RunMode::Wizard;
-    for (std::string_view flag : {"--dest", "--silent", "--desktop", "--overwrite", "--no-shortcuts", "--close-apps"})
+    for (std::string_view flag : {"--dest", "--silent", "--desktop", "--overwrite", "--no-shortcuts", "--close-apps",
+                                  "--allow-downgrade"})
         if (contains(args, flag)) return RunMode::Console;
     return RunMode::Wizard;
 }

@@ -3,6 +3,8 @@
 #include "engine/error_text.h"
 #include "engine/install_locations.h"
 #include "engine/pipeline.h"
+#include "engine/product_version.h"
+#include "product.h"
 #include "engine/registered_installation.h"
 #include "run_log.h"
 #include "std_output.h"
@@ -10,6 +12,7 @@
 #include "system/launcher_start.h"
 #include "system/running_programs.h"
 #include "system/shell_folders.h"
+#include "system/uninstall_entry.h"
 
 namespace tamrik {
 namespace {
@@ -42,6 +45,18 @@ void print_event(bool quiet, InstallEvent event) {
     if (auto line = progress_line(event)) write_stdout(*line);
 }
 
+std::optional<std::string> version_line(const std::optional<std::string>& installed, std::string_view ours) {
+    switch (version_step(installed, ours)) {
+        case VersionStep::Update: return "  • обновление " + *installed + " → " + std::string(ours) + "\n";
+        case VersionStep::Reinstall: return "  • переустановка " + *installed + "\n";
+        case VersionStep::Downgrade:
+            return "  • замена более новой версии " + *installed + " на " + std::string(ours) + "\n";
+        case VersionStep::FirstInstallation:
+        case VersionStep::Unknown: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::string files_in_use_hint(const FilesInUseError& error, bool close_apps) {
     std::string programs;
     for (const HoldingProgram& program : error.programs)
@@ -64,9 +79,14 @@ int run_console_installation(const InstallOptions& given, bool quiet, LaunchPlac
     // The list of programs holds one entry: installing elsewhere moves it here,
     // and the earlier folder keeps its files and its own uninstaller.
     const std::string target = options.dest ? *options.dest : default_install_dir(options.system, folder_lookup(options.folders));
+    // A second folder is said as such; otherwise what happens to the version
+    // Windows lists: an update, a reinstall or an allowed downgrade.
     if (const auto earlier = quiet ? std::nullopt : installation_elsewhere(options.system, target))
         write_stdout("  • уже установлено в другую папку: " + *earlier +
                      " (она остаётся и удаляется своим uninstall.exe)\n");
+    else if (!quiet)
+        if (const auto line = version_line(registered_display_version(options.system), PRODUCT_VERSION))
+            write_stdout(*line);
     // A launcher running from the folder now and closed by the installation
     // is started again once the new files are in place.
     const std::string launcher = installed_launcher_path(target);

@@ -3,6 +3,7 @@
 // failure on standard error, exit code 0 or 2.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/install_types.h"
 #include "launch_handover.h"
@@ -14,6 +15,10 @@ std::optional<std::string> progress_line(const InstallEvent& event);
 
 // The sink handed to run_install: prints the event's line unless quiet.
 void print_event(bool quiet, InstallEvent event);
+
+// The line that says what this installation does to the registered version:
+// an update, a reinstall, or (allowed) a downgrade; none for a first one.
+std::optional<std::string> version_line(const std::optional<std::string>& installed, std::string_view ours);
 
 // The line added under the failure when files are in use: who holds them
 // and what to do, or that they did not close in time with --close-apps.

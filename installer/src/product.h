@@ -1,13 +1,14 @@
 #pragma once
 // The product's fixed identity. Every text that names the product, its version
 // or its maker comes from here; the resource script is generated from this file.
+// The version is a build setting (TAMRIK_VERSION), generated beside the build.
 #include <string_view>
+
+#include "product_version.h"
 
 namespace tamrik {
 
 inline constexpr std::string_view PRODUCT_NAME = "Вельмора Лаунчер";
-inline constexpr std::string_view PRODUCT_VERSION = "1.0.5";
-inline constexpr std::string_view PRODUCT_VERSION_QUAD = "1.0.5.0";
 inline constexpr std::string_view PUBLISHER_NAME = "Orlend Studio";
 
 // The product's web site: shown without scheme on the wizard's site button,

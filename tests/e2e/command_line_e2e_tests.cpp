@@ -25,6 +25,7 @@ const std::string HELP_LINES =
     "  --no-shortcuts     не создавать ярлыки (headless)\n"
     "  --system           установка для всех пользователей (требует UAC)\n"
     "  --close-apps       закрыть программы, занявшие файлы, и запустить их снова\n"
+    "  --allow-downgrade  заменить установленную более новую версию\n"
     "  --log <PATH>       дописать журнал установки в файл\n"
     "  --help             показать это сообщение\n";
 const std::string HELP = HELP_LINES + "\n";

@@ -175,11 +175,14 @@ TEST(ConsoleInstallE2eTests, AFolderNamedLikeTheQuietSwitchStillMakesTheRunQuiet
 TEST(ConsoleInstallE2eTests, DestWithTrailingSpaceIsResolvedAsWindowsDoes) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Games\\Velmora");
+    // The second run installs over the first, and says so.
+    std::string expected = success_output(folder, true);
     for (const char* written : {"Games\\Velmora ", "Games\\Velmora."}) {
         SCOPED_TRACE(written);
         const auto r = box.run({"--overwrite", "--dest", join_path(box.root(), written)});
         EXPECT_EQ(r.exit_code, 0u);
-        EXPECT_EQ(r.out, success_output(folder, true));
+        EXPECT_EQ(r.out, expected);
+        expected = HEADER + "  • переустановка 1.0.5\n" + expected.substr(HEADER.size());
         EXPECT_EQ(r.err, "");
         expect_files(folder);
         expect_entry(HKEY_CURRENT_USER, folder);

@@ -115,5 +115,55 @@ TEST(UpgradeE2eTests, AnEntryThatDoesNotNameAnInstallationOfThisProductIsNotFoll
     }
 }
 
+void set_display_version(HKEY root, const std::wstring& version) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(root, to_wide(UNINSTALL_KEY).c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, L"DisplayVersion", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
+                             static_cast<DWORD>((version.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// The version Windows lists for the scope decides what a run over it is: an
+// update or a reinstall says so in one line; an older setup over a newer
+// installation is refused before anything changes, unless it is allowed.
+TEST(UpgradeE2eTests, ANewerRegisteredVersionIsReplacedOnlyWhenAllowed) {
+    for (const bool all_users : {false, true}) {
+        SCOPED_TRACE(all_users ? "all users" : "per user");
+        InstallSandbox box;
+        const std::string folder = join_path(box.root(), "Velmora");
+        const std::vector<std::string> again = {"--no-shortcuts", "--overwrite", "--dest", folder};
+        ASSERT_EQ(box.run(scoped(all_users, {"--silent", "--no-shortcuts", "--dest", folder})).exit_code, 0u);
+
+        const auto reinstalled = box.run(scoped(all_users, again));
+        EXPECT_EQ(reinstalled.exit_code, 0u) << reinstalled.err;
+        EXPECT_NE(reinstalled.out.find("\n  • переустановка 1.0.5\n"), std::string::npos) << reinstalled.out;
+
+        set_display_version(hive(all_users), L"1.0.4");
+        const auto updated = box.run(scoped(all_users, again));
+        EXPECT_EQ(updated.exit_code, 0u) << updated.err;
+        EXPECT_NE(updated.out.find("\n  • обновление 1.0.4 → 1.0.5\n"), std::string::npos) << updated.out;
+
+        set_display_version(hive(all_users), L"1.0.10");
+        write_file(join_path(folder, "VelmoraLauncher.exe"), "the newer launcher");
+        const auto entry = read_key(hive(all_users), UNINSTALL_KEY);
+        const auto refused = box.run(scoped(all_users, again));
+        EXPECT_EQ(refused.exit_code, 2u);
+        EXPECT_EQ(refused.err, FAILED + "a newer version is installed: 1.0.10 (this installer has 1.0.5; use "
+                                        "--allow-downgrade to replace it)\n");
+        EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), "the newer launcher");
+        EXPECT_EQ(read_key(hive(all_users), UNINSTALL_KEY), entry);
+
+        std::vector<std::string> allowed = again;
+        allowed.push_back("--allow-downgrade");
+        const auto replaced = box.run(scoped(all_users, allowed));
+        EXPECT_EQ(replaced.exit_code, 0u) << replaced.err;
+        EXPECT_NE(replaced.out.find("\n  • замена более новой версии 1.0.10 на 1.0.5\n"), std::string::npos)
+            << replaced.out;
+        EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
+        EXPECT_EQ(read_key(hive(all_users), UNINSTALL_KEY), expected_uninstall_entry(folder));
+    }
+}
+
 }  // namespace
 }  // namespace tamrik::install_test

@@ -11,6 +11,7 @@ openssl on the path. Exit code 0 when every check holds.
 """
 import argparse
 import os
+import re
 import secrets
 import shutil
 import stat
@@ -133,8 +134,9 @@ def main():
         check(result.returncode == 1 and "TAMRIK_SIGN_PFX" in result.stderr,
               "release without a certificate stops with exit code 1 and names TAMRIK_SIGN_PFX")
 
-        # The release itself.
-        result = run([release, "--build", args.build, "--out", out], env=env)
+        # The release itself, of a version other than the default one.
+        version = "2.3.4"
+        result = run([release, "--version", version, "--build", args.build, "--out", out], env=env)
         output = result.stdout + result.stderr
         if not check(result.returncode == 0, "scripts/release.sh with the certificate succeeds"):
             print(output)
@@ -166,6 +168,13 @@ def main():
             data = f.read()
         with open(archive_path, "rb") as f:
             check(f.read() in data, "the installer embeds exactly the archive of the signed programs")
+        # Every program carries the version in its manifest and version record.
+        for name, program in [("tamrik-installer.exe", data)] + [
+                (name, archive.read(name)) for name in ("VelmoraLauncher.exe", "uninstall.exe")
+                for archive in [zipfile.ZipFile(archive_path)]]:
+            check(b'version="2.3.4.0"' in program, f"{name}'s manifest says version 2.3.4.0")
+            check("2.3.4".encode("utf-16-le") in program, f"{name}'s version record says 2.3.4")
+            check(b'version="1.0.5.0"' not in program, f"{name} keeps no trace of the default version")
 
         # One changed byte anywhere the signature covers breaks it. (Authenticode
         # leaves out by design the PE checksum, the certificate table's entry
@@ -188,6 +197,13 @@ def main():
                      env=dict(os.environ, TAMRIK_WINEPREFIX=prefix))
         check(result.returncode == 0, f"the signed installer installs silently (exit code {result.returncode})")
         check(result.stdout.strip() == "", "the silent installation prints nothing")
+        with open(os.path.join(dest, "velmora-install.record"), encoding="utf-8") as f:
+            check(f"version {version}\n" in f.read(), "the installation record names the release's version")
+        listed = run([wine_run, "reg", "query",
+                      "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora", "/v",
+                      "DisplayVersion"], env=dict(os.environ, TAMRIK_WINEPREFIX=prefix))
+        check(re.search(r"DisplayVersion\s+REG_SZ\s+2\.3\.4\s", listed.stdout) is not None,
+              f"DisplayVersion is the release's version: {listed.stdout!r}")
         for name in names:
             installed = os.path.join(dest, name)
             ok, _ = verify(installed, ca) if os.path.isfile(installed) else (False, "")
@@ -200,7 +216,8 @@ def main():
 
         # A wrong password fails the release and is not shown either.
         wrong = "wrong-" + secrets.token_hex(8)
-        result = run([release, "--build", args.build, "--out", os.path.join(work, "dist-wrong")],
+        result = run([release, "--version", version, "--build", args.build, "--out",
+                      os.path.join(work, "dist-wrong")],
                      env=dict(env, TAMRIK_SIGN_PASSWORD=wrong))
         output = result.stdout + result.stderr
         check(result.returncode != 0 and "signing" in output,

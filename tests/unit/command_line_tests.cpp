@@ -31,6 +31,7 @@ TEST(CommandLineTests, FlagsFillTheOptions) {
         {{"--no-shortcuts"}, {.no_shortcuts = true}},
         {{"--system"}, {.system = true}},
         {{"--close-apps"}, {.close_apps = true}},
+        {{"--allow-downgrade"}, {.allow_downgrade = true}},
         {{"--gui", "--silent"}, {}},
         {{"--dest", "D:\\Games"}, {.dest = "D:\\Games"}},
         {{"--dest", "a", "--dest", "b"}, {.dest = "b"}},
@@ -91,6 +92,7 @@ TEST(CommandLineTests, ModeSelection) {
         {{"--no-shortcuts"}, RunMode::Console, false},
         {{"--close-apps"}, RunMode::Console, false},
         {{"--close-apps", "--gui"}, RunMode::Wizard, false},
+        {{"--allow-downgrade"}, RunMode::Console, false},
         {{"--dest", "x"}, RunMode::Console, false},
         {{"--silent"}, RunMode::Console, true},
         {{"--dest", "--silent"}, RunMode::Console, true},
@@ -141,6 +143,7 @@ TEST(CommandLineTests, OutputForms) {
               "  --no-shortcuts     не создавать ярлыки (headless)\n"
               "  --system           установка для всех пользователей (требует UAC)\n"
               "  --close-apps       закрыть программы, занявшие файлы, и запустить их снова\n"
+              "  --allow-downgrade  заменить установленную более новую версию\n"
               "  --log <PATH>       дописать журнал установки в файл\n"
               "  --help             показать это сообщение\n"
               "\n");

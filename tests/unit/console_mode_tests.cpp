@@ -32,6 +32,18 @@ TEST(ConsoleModeTests, ProgressLines) {
         EXPECT_EQ(progress_line(event), line) << event.done << "/" << event.total;
 }
 
+TEST(ConsoleModeTests, VersionLines) {
+    const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
+        {std::nullopt, std::nullopt},
+        {"1.0.4", "  • обновление 1.0.4 → 1.0.5\n"},
+        {"1.0.5", "  • переустановка 1.0.5\n"},
+        {"1.2.0", "  • замена более новой версии 1.2.0 на 1.0.5\n"},
+        {"beta", std::nullopt},
+    };
+    for (const auto& [installed, line] : cases)
+        EXPECT_EQ(version_line(installed, "1.0.5"), line) << installed.value_or("(none)");
+}
+
 // The line under "files in use": who holds the files and the way out, or,
 // with --close-apps, who did not close in time.
 TEST(ConsoleModeTests, FilesInUseHints) {

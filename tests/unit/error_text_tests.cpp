@@ -31,6 +31,8 @@ TEST(ErrorTextTests, EveryInstallErrorKind) {
         {{ZipError{ZipError::Kind::FileNotFound}}, "zip: specified file not found in archive"},
         {{ZipError{ZipError::Kind::InvalidPassword}}, "zip: The password provided is incorrect"},
         {{RegistryError{5}}, "registry: registry io: " + os5},
+        {{NewerVersionInstalledError{"1.2.0", "1.0.5"}},
+         "a newer version is installed: 1.2.0 (this installer has 1.0.5; use --allow-downgrade to replace it)"},
     };
     for (const auto& [error, text] : cases) EXPECT_EQ(error_text(error), text);
 }

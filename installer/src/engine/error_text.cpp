@@ -100,6 +100,10 @@ std::string error_text(const InstallError& error) {
         std::string operator()(const ForeignInstallationError& e) const {
             return "folder holds another account's installation: " + e.path + " (choose a folder of its own)";
         }
+        std::string operator()(const NewerVersionInstalledError& e) const {
+            return "a newer version is installed: " + e.installed + " (this installer has " + e.ours +
+                   "; use --allow-downgrade to replace it)";
+        }
         std::string operator()(const FolderNotAllowedError& e) const {
             return "folder not allowed for installation: " + e.path + " (choose a folder of its own)";
         }

@@ -22,6 +22,8 @@ struct InstallOptions {
     // Programs that hold files the installation replaces are asked to close
     // (and waited for) instead of failing the run.
     bool close_apps = false;
+    // A newer version registered in the scope may be replaced by this one.
+    bool allow_downgrade = false;
     // Where the default folder and the shortcut folders come from; the entry
     // decides it from the scope and the process's rights.
     FolderSource folders = FolderSource::Environment;
@@ -156,10 +158,17 @@ struct ForeignInstallationError {
     friend bool operator==(const ForeignInstallationError&, const ForeignInstallationError&) = default;
 };
 
+// The scope's list of programs names a newer version than this installer's.
+struct NewerVersionInstalledError {
+    std::string installed;
+    std::string ours;
+    friend bool operator==(const NewerVersionInstalledError&, const NewerVersionInstalledError&) = default;
+};
+
 struct InstallError {
     std::variant<PayloadError, TargetNotEmptyError, OsError, ZipError, RegistryError, ShortcutError,
                  FolderNotAllowedError, FileNotReplaceableError, InstallBusyError, FilesInUseError,
-                 FolderOpenToOthersError, ForeignInstallationError>
+                 FolderOpenToOthersError, ForeignInstallationError, NewerVersionInstalledError>
         cause;
     friend bool operator==(const InstallError&, const InstallError&) = default;
 };

@@ -6,6 +6,7 @@
 #include "engine/extraction.h"
 #include "engine/install_locations.h"
 #include "engine/payload.h"
+#include "engine/product_version.h"
 #include "engine/recorded_files.h"
 #include "product.h"
 #include "run_log.h"
@@ -86,6 +87,13 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     if (!lock) return fail(InstallBusyError{INSTALL_LOCK_WAIT_MS / 1000});
     if (auto verified = verify_payload(); !verified) return fail(verified.error());
     log_info("payload verified");
+    // An old setup run over a newer installation would silently take it back.
+    const auto installed_version = registered_display_version(options.system);
+    const VersionStep step = version_step(installed_version, PRODUCT_VERSION);
+    log_info("registered version: " + installed_version.value_or("none") + ", this one: " +
+             std::string(PRODUCT_VERSION));
+    if (step == VersionStep::Downgrade && !options.allow_downgrade)
+        return fail(NewerVersionInstalledError{*installed_version, std::string(PRODUCT_VERSION)});
 
     const std::string target = options.dest ? *options.dest : default_install_dir(options.system, folder_lookup(options.folders));
     log_info("folder: " + target + (options.system ? ", for all users" : ", for the current user"));

@@ -21,16 +21,28 @@ Result<void, RegistryError> register_uninstall(std::string_view install_dir, boo
     return {};
 }
 
-std::optional<std::string> registered_install_location(bool all_users) {
+namespace {
+
+std::optional<std::string> registered_text(bool all_users, std::string_view name) {
     const auto key = RegKey::open_for_reading(all_users ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, UNINSTALL_KEY_PATH);
     if (!key) return std::nullopt;
-    const auto value = query_value(*key, VALUE_INSTALL_LOCATION);
+    const auto value = query_value(*key, name);
     if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return std::nullopt;
     const std::wstring_view units(reinterpret_cast<const wchar_t*>(value->data.data()),
                                   value->data.size() / sizeof(wchar_t));
     std::string text = registry_string_text(units, false);
     if (text.empty()) return std::nullopt;
     return text;
+}
+
+}  // namespace
+
+std::optional<std::string> registered_install_location(bool all_users) {
+    return registered_text(all_users, VALUE_INSTALL_LOCATION);
+}
+
+std::optional<std::string> registered_display_version(bool all_users) {
+    return registered_text(all_users, VALUE_DISPLAY_VERSION);
 }
 
 }  // namespace tamrik

@@ -16,4 +16,7 @@ Result<void, RegistryError> register_uninstall(std::string_view install_dir, boo
 // InstallLocation of the entry already there in that hive; none without one.
 std::optional<std::string> registered_install_location(bool all_users);
 
+// The scope's entry's DisplayVersion, as text; none without an entry or value.
+std::optional<std::string> registered_display_version(bool all_users);
+
 }  // namespace tamrik
