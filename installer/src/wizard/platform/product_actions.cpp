@@ -1,0 +1,48 @@
+#include "wizard/platform/product_actions.h"
+
+#include <optional>
+#include <string>
+
+#include "system/file_listing.h"
+#include "system/full_path.h"
+#include "system/launcher_start.h"
+#include "wizard/flow/page_logic.h"
+#include "wizard/platform/folder_check.h"
+#include "wizard/platform/folder_dialog.h"
+#include "wizard/platform/install_facts.h"
+#include "wizard/platform/site_link.h"
+#include "wizard/worker/worker.h"
+
+namespace tamrik {
+
+namespace {
+
+// The folder dialog, started where the folder text points; the picked folder
+// with the install folder's name appended.
+std::optional<std::string> browse_for_install_folder(const std::string& folder_text) {
+    const auto exists = [](const std::string& path) { return attributes_following_links(path).has_value(); };
+    const auto current_folder = [] { return absolute_path("."); };
+    const std::string initial = initial_browse_folder(folder_text, exists, current_folder);
+    if (const auto picked = browse_for_folder(initial)) return join_picked_folder(*picked);
+    return std::nullopt;
+}
+
+}  // namespace
+
+WizardActions product_actions() {
+    WizardActions actions;
+    actions.start_installation = [](WizardApp& app) { start_installation(app); };
+    actions.launch_installed_launcher = [](const std::string& installed_dir) {
+        launch_installed_launcher(installed_dir);
+    };
+    actions.questions_before_install = [](const std::string& folder_text) {
+        return product_install_questions(folder_text);
+    };
+    actions.open_product_site = [] { open_product_site(); };
+    actions.browse_for_install_folder = browse_for_install_folder;
+    // Asks the system once per distinct text, not in every frame.
+    actions.folder_is_refused = [](const std::string& folder_text) { return folder_text_is_refused(folder_text); };
+    return actions;
+}
+
+}  // namespace tamrik
