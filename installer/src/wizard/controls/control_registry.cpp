@@ -6,10 +6,7 @@
 
 namespace tamrik {
 
-namespace {
-
-// The one window's keyboard and list state; the UI thread only.
-struct ControlState {
+struct ControlRegistry::State {
     ControlSnapshot drawn;     // the last complete frame
     ControlSnapshot building;  // the frame being drawn
 
@@ -38,10 +35,16 @@ struct ControlState {
     int unlisted = 0;
 };
 
-ControlState& state() {
-    static ControlState s;
-    return s;
-}
+ControlRegistry::ControlRegistry() : state_(std::make_unique<State>()) {}
+ControlRegistry::~ControlRegistry() = default;
+
+namespace {
+
+using ControlState = ControlRegistry::State;
+
+ControlRegistry* g_registry = nullptr;
+
+ControlState& state() { return g_registry->state(); }
 
 ControlRect to_rect(const ImRect& rect) {
     return ControlRect{rect.Min.x, rect.Min.y, rect.Max.x, rect.Max.y};
@@ -82,6 +85,8 @@ void settle_focus(FocusScene scene) {
 }
 
 }  // namespace
+
+void use_control_registry(ControlRegistry* registry) { g_registry = registry; }
 
 void configure_keyboard(ImGuiIO& io) {
     io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;

@@ -13,6 +13,7 @@
 // navigation is off: it visits items no one can see and would fight over the
 // arrows with the license box.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -27,6 +28,27 @@
 namespace tamrik {
 
 // --- For the window host ---
+
+// The registry of one window: what the last frame drew, the frame being
+// drawn, the focus and the requests waiting for the next frame. The window
+// host keeps one for the window's life and makes it the current one (as the
+// toolkit's own context); every function of this header works on the
+// current one, on the window's thread only.
+class ControlRegistry {
+public:
+    ControlRegistry();
+    ~ControlRegistry();
+    ControlRegistry(const ControlRegistry&) = delete;
+    ControlRegistry& operator=(const ControlRegistry&) = delete;
+
+    struct State;
+    State& state() { return *state_; }
+
+private:
+    std::unique_ptr<State> state_;
+};
+// Makes `registry` the current one; nullptr when the window goes.
+void use_control_registry(ControlRegistry* registry);
 
 // The toolkit's keyboard settings: no keyboard navigation of its own, Tab and
 // Escape kept from it (Escape would throw away a field's edit).

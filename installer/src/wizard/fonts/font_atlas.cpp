@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "wizard/fonts/font_atlas.h"
 #include "wizard/fonts/font_face.h"
 #include "wizard/fonts/glyph_needs.h"
 #include "wizard/fonts/system_fonts.h"
@@ -49,7 +50,9 @@ const ImWchar GLYPH_RANGES[] = {
 // a character no font has (U+FFFD, else '?').
 constexpr char32_t ALWAYS[] = {U' ', U'?', 0xFFFD};
 
-struct Fonts {
+}  // namespace
+
+struct FontSet::State {
     std::array<ImFont*, FONT_COUNT> fonts{};
     float scale = 1.0f;
     std::uint64_t generation = 0;
@@ -60,7 +63,7 @@ struct Fonts {
     // The atlas reads the ranges while it builds; they live until the next build.
     std::vector<std::vector<ImWchar>> ranges;
 
-    Fonts() {
+    State() {
         for (std::size_t i = 0; i < FONT_COUNT; ++i) {
             for (char32_t c : ALWAYS) needs.note(i, c);
         }
@@ -71,10 +74,16 @@ struct Fonts {
     }
 };
 
-Fonts& state() {
-    static Fonts fonts;
-    return fonts;
-}
+FontSet::FontSet() : state_(std::make_unique<State>()) {}
+FontSet::~FontSet() = default;
+
+namespace {
+
+using Fonts = FontSet::State;
+
+FontSet* g_fonts = nullptr;
+
+Fonts& state() { return g_fonts->state(); }
 
 std::size_t size_index(float size) {
     std::size_t best = 0;
@@ -94,6 +103,8 @@ ImFontConfig font_config() {
 }
 
 }  // namespace
+
+void use_fonts(FontSet* fonts) { g_fonts = fonts; }
 
 float scale() { return state().scale; }
 float fonts_scale() { return state().scale; }

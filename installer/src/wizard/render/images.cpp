@@ -13,18 +13,25 @@
 
 namespace tamrik::ui {
 
-namespace {
-
-struct RegisteredImage {
-    std::span<const std::byte> bytes;
-    bool decoded = false;
-    std::optional<unsigned> texture;  // none: could not be decoded
+struct ImageRegistry::State {
+    struct Image {
+        std::span<const std::byte> bytes;
+        bool decoded = false;
+        std::optional<unsigned> texture;  // none: could not be decoded
+    };
+    std::map<std::string, Image, std::less<>> images;
 };
 
-std::map<std::string, RegisteredImage, std::less<>>& registry() {
-    static std::map<std::string, RegisteredImage, std::less<>> images;
-    return images;
-}
+ImageRegistry::ImageRegistry() : state_(std::make_unique<State>()) {}
+ImageRegistry::~ImageRegistry() = default;
+
+namespace {
+
+using RegisteredImage = ImageRegistry::State::Image;
+
+ImageRegistry* g_images = nullptr;
+
+std::map<std::string, RegisteredImage, std::less<>>& registry() { return g_images->state().images; }
 
 std::optional<unsigned> upload(const RgbaImage& image) {
     GLuint texture = 0;
@@ -40,6 +47,8 @@ std::optional<unsigned> upload(const RgbaImage& image) {
 }
 
 }  // namespace
+
+void use_image_registry(ImageRegistry* images) { g_images = images; }
 
 void register_image_bytes(std::string_view uri, std::span<const std::byte> bytes) {
     auto& images = registry();

@@ -18,9 +18,11 @@
 #include "wizard/controls/control_registry.h"
 #include "wizard/flow/closing.h"
 #include "wizard/flow/window_fit.h"
+#include "wizard/fonts/font_atlas.h"
 #include "wizard/frame.h"
 #include "wizard/platform/free_space.h"
 #include "wizard/render/gl_renderer.h"
+#include "wizard/render/images.h"
 #include "wizard/widgets/ui.h"
 #include "wizard/window/accessible_window.h"
 #include "wizard/window/app_creation.h"
@@ -72,6 +74,11 @@ struct WindowHost::State {
 
     WizardApp app;
     WizardActions actions;
+    // Current while the window lives: what each frame's drawing helpers keep
+    // from one frame to the next.
+    ControlRegistry controls;
+    ui::FontSet fonts;
+    ui::ImageRegistry images;
     DWORD style = 0;
     WindowDpi dpi;
     float zoom = 1.0f;
@@ -334,6 +341,9 @@ void WindowHost::State::teardown() {
         DestroyWindow(closing);
     }
     accessible.reset();
+    use_control_registry(nullptr);
+    ui::use_fonts(nullptr);
+    ui::use_image_registry(nullptr);
     if (class_registered) {
         UnregisterClassW(WINDOW_CLASS, GetModuleHandleW(nullptr));
         class_registered = false;
@@ -346,6 +356,9 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     host->state_ = std::make_unique<State>();
     State& s = *host->state_;
     s.actions = std::move(actions);
+    use_control_registry(&s.controls);
+    ui::use_fonts(&s.fonts);
+    ui::use_image_registry(&s.images);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const bool native_frame = !is_windows_11;
 

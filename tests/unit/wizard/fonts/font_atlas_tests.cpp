@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "wizard/fonts/font_atlas.h"
 #include "wizard/widgets/ui.h"
 
 namespace tamrik {
@@ -11,6 +12,9 @@ namespace {
 // What folder names and system messages need from the embedded font (the
 // release copy keeps exactly these characters of the file).
 TEST(EmbeddedFontTest, DrawsLatinExtendedGreekAndCyrillicAndLeavesOtherScriptsToTheSystem) {
+    // The window's font set, as the window host makes it current.
+    ui::FontSet fonts;
+    ui::use_fonts(&fonts);
     struct Case {
         char32_t codepoint;
         const char* what;
@@ -40,6 +44,7 @@ TEST(EmbeddedFontTest, DrawsLatinExtendedGreekAndCyrillicAndLeavesOtherScriptsTo
     for (const Case& c : table) {
         EXPECT_EQ(ui::embedded_font_draws(c.codepoint), c.drawn) << c.what;
     }
+    ui::use_fonts(nullptr);
 }
 
 }  // namespace
