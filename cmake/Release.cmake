@@ -27,7 +27,7 @@ add_link_options(-s -Wl,--gc-sections -Wl,--no-insert-timestamp)
 
 # The font: the characters of the wizard's glyph ranges, outlines and metrics
 # only (cmake/release_font.py). Made again whenever the ranges change.
-set(_wizard_fonts "${CMAKE_SOURCE_DIR}/installer/src/wizard/fonts.cpp")
+set(_wizard_fonts "${CMAKE_SOURCE_DIR}/installer/src/wizard/fonts/font_atlas.cpp")
 set(_font_script "${CMAKE_SOURCE_DIR}/cmake/release_font.py")
 set(TAMRIK_FONT_FILE "${CMAKE_BINARY_DIR}/release-font/NotoSans-Regular.ttf")
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/release-font")

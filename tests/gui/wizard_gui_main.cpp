@@ -21,8 +21,9 @@
 #include "std_output.h"
 #include "text.h"
 #include "wizard/frame.h"
+#include "wizard/platform/product_actions.h"
 #include "wizard/wizard_entry.h"
-#include "wizard/worker.h"
+#include "wizard/worker/worker.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return install.dest.value_or("C:\\Games\\Tamrik Launcher");
     };
 
-    tamrik::WizardActions actions;
+    tamrik::WizardActions actions = tamrik::product_actions();
+    actions.questions_before_install = nullptr;
     actions.start_installation = [services](tamrik::WizardApp& app) {
         tamrik::start_installation(app, services);
     };

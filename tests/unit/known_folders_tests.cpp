@@ -15,7 +15,7 @@
 #include "temp_folder.h"
 #include "text.h"
 #include "unix_side.h"
-#include "wizard/folder_check.h"
+#include "wizard/platform/folder_check.h"
 
 namespace tamrik {
 namespace {

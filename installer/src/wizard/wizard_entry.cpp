@@ -6,9 +6,10 @@
 
 #include "system/os_version.h"
 #include "wizard/frame.h"
-#include "wizard/start_failure.h"
-#include "wizard/window_host.h"
-#include "wizard/window_system.h"
+#include "wizard/platform/product_actions.h"
+#include "wizard/window/start_failure.h"
+#include "wizard/window/window_host.h"
+#include "wizard/window/window_system.h"
 
 namespace tamrik {
 

@@ -7,7 +7,7 @@
 #include "engine/safe_path.h"
 #include "fuzz_input.h"
 #include "text.h"
-#include "wizard/page_logic.h"
+#include "wizard/flow/page_logic.h"
 
 namespace tamrik {
 namespace {

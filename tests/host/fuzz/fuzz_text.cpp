@@ -6,7 +6,7 @@
 #include "log_filter.h"
 #include "system/registry_text.h"
 #include "text.h"
-#include "wizard/page_logic.h"
+#include "wizard/flow/page_logic.h"
 
 namespace tamrik {
 namespace {

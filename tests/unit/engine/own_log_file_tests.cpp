@@ -6,7 +6,7 @@
 
 #include "folder_tree.h"
 #include "temp_folder.h"
-#include "wizard/install_facts.h"
+#include "wizard/platform/install_facts.h"
 
 namespace tamrik {
 namespace {

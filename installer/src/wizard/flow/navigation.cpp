@@ -1,0 +1,76 @@
+#include "wizard/flow/navigation.h"
+
+#include "engine/install_locations.h"
+#include "wizard/flow/closing.h"
+#include "wizard/flow/questions.h"
+
+namespace tamrik {
+
+bool shows_cancel_link(WizardPage page) {
+    return page == WizardPage::Welcome || page == WizardPage::License ||
+           page == WizardPage::Options;
+}
+
+bool shows_busy_label(WizardPage page) { return page == WizardPage::Installing; }
+
+bool install_blocked(std::optional<std::uint64_t> free_mb, std::uint64_t required_mb, bool folder_refused) {
+    return space_is_low(free_mb, required_mb) || folder_refused;
+}
+
+std::vector<NavButton> nav_buttons(const WizardApp& app, bool install_blocked) {
+    constexpr std::string_view NEXT = "Далее  »";
+    constexpr std::string_view BACK = "«  Назад";
+    switch (app.page) {
+        case WizardPage::Welcome:
+            return {{NEXT, ButtonStyle::Primary, true, NavAction::ToLicense, true}};
+        case WizardPage::License:
+            return {{NEXT, ButtonStyle::Primary, app.license_accepted, NavAction::ToOptions, true},
+                    {BACK, ButtonStyle::Secondary, true, NavAction::ToWelcome, false}};
+        case WizardPage::Options:
+            return {{"Установить", ButtonStyle::Primary, !install_blocked, NavAction::Install, true},
+                    {BACK, ButtonStyle::Secondary, true, NavAction::ToLicense, false}};
+        case WizardPage::Installing:
+            return {};
+        case WizardPage::Finished:
+            return {{"Готово", ButtonStyle::Primary, true, NavAction::Finish, true}};
+        case WizardPage::Failed:
+            // Enter closes, as the bar's rightmost button; going back to the
+            // options is a choice made on purpose.
+            return {{"Закрыть", ButtonStyle::Secondary, true, NavAction::Close, true},
+                    {"«  Изменить", ButtonStyle::Primary, true, NavAction::EditOptions, false}};
+    }
+    return {};
+}
+
+NavEffect apply_nav_action(WizardApp& app, NavAction action, WindowCommands& commands) {
+    switch (action) {
+        case NavAction::ToWelcome: app.page = WizardPage::Welcome; break;
+        case NavAction::ToLicense: app.page = WizardPage::License; break;
+        case NavAction::ToOptions:
+            // A disabled button cannot act; keep the rule here as well.
+            if (app.license_accepted) app.page = WizardPage::Options;
+            break;
+        case NavAction::Install: return NavEffect::StartInstallation;
+        case NavAction::Finish: {
+            const bool launch = app.launch_after_finish && app.installed_dir.has_value();
+            close_window(app, commands);
+            return launch ? NavEffect::LaunchInstalledLauncher : NavEffect::None;
+        }
+        case NavAction::Close: close_window(app, commands); break;
+        case NavAction::EditOptions:
+            app.error_text.reset();
+            app.page = WizardPage::Options;
+            break;
+    }
+    return NavEffect::None;
+}
+
+void press_nav_button(WizardApp& app, NavAction action, const WizardActions& actions,
+                      WindowCommands& commands) {
+    NavEffect effect = apply_nav_action(app, action, commands);
+    if (effect == NavEffect::StartInstallation && actions.questions_before_install)
+        effect = ask_before_installing(app, actions.questions_before_install(app));
+    run_effect(app, effect, actions);
+}
+
+}  // namespace tamrik

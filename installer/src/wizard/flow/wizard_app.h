@@ -1,0 +1,51 @@
+#pragma once
+// The wizard's whole state: one WizardApp per window, touched only by the UI
+// thread. Pure data; the frame and the pages draw from it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/folder_source.h"
+#include "wizard/flow/install_questions.h"
+#include "wizard/flow/text_column.h"
+
+namespace tamrik {
+
+enum class WizardPage { Welcome, License, Options, Installing, Finished, Failed };
+
+class WorkerReceiver;  // the receiving end of the worker channel (worker.h)
+
+struct WizardApp {
+    std::shared_ptr<WorkerReceiver> worker_rx;  // set when an installation starts
+    std::string folder_text;
+    // For whom it installs, fixed when the window opens: all users install
+    // into the machine's folders, list and shortcuts.
+    bool all_users = false;
+    FolderSource folders = FolderSource::Environment;
+    // What an empty folder field means (the field's hint), asked once.
+    std::string default_folder;
+    std::string status_text;
+    std::optional<std::string> installed_dir;
+    std::optional<std::string> error_text;
+    std::uint64_t progress_done = 0;
+    std::uint64_t progress_total = 0;
+    std::uint64_t required_mb = 0;
+    bool license_accepted = false;
+    bool desktop_shortcut = true;
+    bool launch_after_finish = true;
+    bool confirm_open = false;
+    // Asked in turn over the Options page after "Установить"; the first one
+    // is shown. The installation starts when the last is answered "Да".
+    std::vector<InstallQuestion> questions;
+    bool close_allowed = false;
+    bool window_fitted = false;
+    bool native_frame = true;
+    WizardPage page = WizardPage::Welcome;
+
+    // The license box's paragraphs as last laid out (license_page).
+    LaidOutColumn license_column;
+};
+
+}  // namespace tamrik

@@ -1,0 +1,41 @@
+#include "wizard/window/window_gdi.h"
+
+namespace tamrik {
+
+IconHandle icon_from_pixels(const ui::RgbaImage& image) {
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof header;
+    header.bV5Width = image.width;
+    header.bV5Height = -image.height;  // top-down rows
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    GdiObject color(CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                     &bits, nullptr, 0));
+    ReleaseDC(nullptr, screen);
+    if (!color || bits == nullptr) return nullptr;
+    auto* target = static_cast<unsigned char*>(bits);
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        target[i + 0] = image.rgba[i + 2];
+        target[i + 1] = image.rgba[i + 1];
+        target[i + 2] = image.rgba[i + 0];
+        target[i + 3] = image.rgba[i + 3];
+    }
+    GdiObject mask(CreateBitmap(image.width, image.height, 1, 1, nullptr));
+    if (!mask) return nullptr;
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = static_cast<HBITMAP>(mask.get());
+    info.hbmColor = static_cast<HBITMAP>(color.get());
+    return IconHandle(CreateIconIndirect(&info));
+}
+
+GdiObject solid_brush(Rgb color) { return GdiObject(CreateSolidBrush(RGB(color.r, color.g, color.b))); }
+
+}  // namespace tamrik

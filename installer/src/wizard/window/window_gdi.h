@@ -1,0 +1,30 @@
+#pragma once
+// The GDI objects of the wizard's window: its icon, made from decoded
+// pixels, and the background brush of its class.
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+#include "wizard/render/images.h"
+#include "wizard/widgets/palette.h"
+
+namespace tamrik {
+
+struct IconDeleter {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using GdiObject = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, GdiObjectDeleter>;
+
+// A 32-bit icon with alpha from RGBA pixels; none when GDI refuses.
+IconHandle icon_from_pixels(const ui::RgbaImage& image);
+
+// A solid brush of a palette colour.
+GdiObject solid_brush(Rgb color);
+
+}  // namespace tamrik

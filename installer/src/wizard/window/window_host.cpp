@@ -1,0 +1,465 @@
+#include "wizard/window/window_host.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <utility>
+
+#include <imgui.h>
+#include <imgui_impl_win32.h>
+#include <spdlog/spdlog.h>
+
+#include "assets.h"
+#include "engine/install_locations.h"
+#include "logging.h"
+#include "product.h"
+#include "system/win_error.h"
+#include "text.h"
+#include "wizard/controls/control_registry.h"
+#include "wizard/flow/closing.h"
+#include "wizard/flow/window_fit.h"
+#include "wizard/fonts/font_atlas.h"
+#include "wizard/frame.h"
+#include "wizard/platform/free_space.h"
+#include "wizard/render/gl_renderer.h"
+#include "wizard/render/images.h"
+#include "wizard/widgets/ui.h"
+#include "wizard/window/accessible_window.h"
+#include "wizard/window/app_creation.h"
+#include "wizard/window/message_loop.h"
+#include "wizard/window/session_end.h"
+#include "wizard/window/window_dpi.h"
+#include "wizard/window/window_gdi.h"
+#include "wizard/window/window_icon.h"
+#include "wizard/window/window_input.h"
+#include "wizard/window/window_system.h"
+
+// Declared by the backend's header only as an example to copy (it would pull
+// <windows.h> into every user of that header).
+extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM, LPARAM);
+
+namespace tamrik {
+
+namespace {
+
+constexpr wchar_t WINDOW_CLASS[] = L"tamrik-installer-wizard";
+// Posted by the free-space probe's thread when the figure changed.
+constexpr UINT WM_FREE_SPACE_ANSWER = WM_APP + 1;
+
+DWORD window_style(bool native_frame) {
+    // Fixed size: no sizing border and no maximize box in either mode.
+    const DWORD common = WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    return native_frame ? (WS_OVERLAPPED | WS_CAPTION | common) : (WS_POPUP | common);
+}
+
+std::string window_failure(const char* what) {
+    const std::uint32_t code = last_error();
+    std::string text = std::string("window: ") + what;
+    if (code != 0) text += ": " + system_message(code);
+    return text;
+}
+
+}  // namespace
+
+struct WindowHost::State {
+    HWND window = nullptr;
+    HDC dc = nullptr;
+    IconHandle icon;
+    GdiObject background;
+    bool class_registered = false;
+    bool imgui_created = false;
+    bool win32_backend = false;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<AccessibleWindow> accessible;  // screen readers' view of the frames
+
+    WizardApp app;
+    WizardActions actions;
+    // Current while the window lives: what each frame's drawing helpers keep
+    // from one frame to the next.
+    ControlRegistry controls;
+    ui::FontSet fonts;
+    ui::ImageRegistry images;
+    DWORD style = 0;
+    WindowDpi dpi;
+    float zoom = 1.0f;
+    bool fonts_dirty = true;
+    bool first_frame_shown = false;
+    bool quit = false;
+    bool close_requested = false;
+    WizardKeys keys;
+    FrameSchedule schedule;
+    std::unique_ptr<FreeSpaceProbe> free_space;  // the pages ask it through actions.free_space_mb
+    ShutdownBlock shutdown_block;
+    std::uint64_t free_space_lookups_logged = 0;
+
+    static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    bool rebuild_fonts();
+    FrameInput frame_input();
+    FrameResult lay_out(const FrameInput& input);
+    FrameResult lay_out_with_glyphs(FrameInput& input);
+    void lay_out_first_frame();
+    void draw_frame();
+    void carry_out(const FrameResult& result, bool close_requested);
+    void teardown();
+};
+
+LRESULT CALLBACK WindowHost::State::window_proc(HWND window, UINT message, WPARAM wparam,
+                                                LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        static_cast<State*>(create->lpCreateParams)->window = window;
+    }
+    auto* state = reinterpret_cast<State*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (state == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+    return state->handle(message, wparam, lparam);
+}
+
+LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (changes_picture(message)) schedule.after_event();
+    if (accessible) {
+        if (const auto answer = accessible->handle(message, wparam, lparam)) return *answer;
+    }
+    if (keys.take(message, wparam, lparam)) return 0;
+    if (imgui_created && win32_backend &&
+        ImGui_ImplWin32_WndProcHandler(window, message, wparam, lparam)) {
+        return 1;
+    }
+
+    switch (message) {
+        case WM_CLOSE:
+            // The frame decides (the close rules); the window stays until then.
+            close_requested = true;
+            return 0;
+        case WM_DESTROY:
+            quit = true;
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+            const SIZE outer = outer_size_for_inner(dpi.pixels(WIZARD_MIN_INNER_SIZE), style, 0, dpi.dpi);
+            info->ptMinTrackSize = POINT{outer.cx, outer.cy};
+            return 0;
+        }
+        case WM_QUERYENDSESSION:
+            return session_may_end(app) ? TRUE : FALSE;
+        case WM_ENDSESSION:
+            if (wparam != FALSE) finish_installation_before_session_end(app);
+            return 0;
+        case WM_FREE_SPACE_ANSWER:
+            schedule.after_event();
+            return 0;
+        case WM_DPICHANGED:
+            apply_dpi_change(window, dpi, wparam, lparam);
+            fonts_dirty = true;
+            logger_for("window")->debug("monitor DPI changed to {}", dpi.dpi);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+bool WindowHost::State::rebuild_fonts() {
+    const float scale = dpi.scale() * zoom;
+    ImGuiIO& io = ImGui::GetIO();
+    if (!ui::build_fonts(*io.Fonts, scale)) return false;
+    logger_for("fonts")->debug("font atlas: {} glyphs in {} sizes at {:.3f} pixels per point",
+                               ui::fonts_glyph_count(), std::size(ui::FONT_SIZES), scale);
+    // The renderer's first upload happens when it starts; later atlases
+    // replace the texture of the one before.
+    if (renderer && !renderer->replace_font_texture()) return false;
+    fonts_dirty = false;
+    logger_for("gl")->debug("font atlas built for {:.3f} pixels per point ({}x{})", scale,
+                            io.Fonts->TexWidth, io.Fonts->TexHeight);
+    return true;
+}
+
+FrameInput WindowHost::State::frame_input() {
+    FrameInput input;
+    input.close_requested = std::exchange(close_requested, false);
+    input.escape_pressed = std::exchange(keys.escape_pressed, false);
+    input.maximized = IsZoomed(window) != FALSE;
+    const WindowGeometry geometry = window_geometry(window, dpi);
+    input.monitor = geometry.monitor;
+    input.outer = geometry.outer;
+    input.inner = geometry.inner;
+    return input;
+}
+
+FrameResult WindowHost::State::lay_out(const FrameInput& input) {
+    if (renderer) renderer->new_frame();
+    ImGui_ImplWin32_NewFrame();
+    ImGui::NewFrame();
+    return update(app, input, actions);
+}
+
+// Texts that need glyphs the atlas lacks (a new page, a typed character):
+// the atlas grows and the frame is laid out again before anything is shown,
+// and once more after that, because the toolkit sizes some areas (a dialog, a
+// scroll bar) from the frame before. What each layout asked of the window is
+// carried out; the last one's result is returned, its frame still open.
+FrameResult WindowHost::State::lay_out_with_glyphs(FrameInput& input) {
+    FrameResult result = lay_out(input);
+    constexpr int MOST_LAYOUTS = 5;
+    int settling = 0;
+    for (int layouts = 1; layouts < MOST_LAYOUTS && (ui::fonts_lack_glyphs() || settling > 0); ++layouts) {
+        ImGui::EndFrame();
+        carry_out(result, input.close_requested);
+        if (quit) break;
+        if (ui::fonts_lack_glyphs()) {
+            fonts_dirty = true;
+            settling = 1;
+        } else {
+            --settling;
+        }
+        if (fonts_dirty && !rebuild_fonts()) {
+            logger_for("gl")->error("the font atlas could not be rebuilt");
+            fonts_dirty = false;
+        }
+        input = frame_input();  // the close request and Escape are taken already
+        result = lay_out(input);
+    }
+    return result;
+}
+
+// Before the window shows and the renderer starts: the first frame's layout
+// tells which glyphs its texts need, so the atlas is rasterised with those
+// only and uploaded once, and the fit to the monitor places the window
+// before anyone sees it.
+void WindowHost::State::lay_out_first_frame() {
+    FrameInput input = frame_input();
+    const FrameResult result = lay_out_with_glyphs(input);
+    ImGui::EndFrame();
+    carry_out(result, input.close_requested);
+}
+
+void WindowHost::State::draw_frame() {
+    logger_for("window")->trace("frame");
+    if (fonts_dirty && !rebuild_fonts()) {
+        logger_for("gl")->error("the font atlas could not be rebuilt");
+        fonts_dirty = false;  // keep the previous atlas
+    }
+    if (!keys.focus_moves.empty()) {
+        request_focus_move(keys.focus_moves.front());
+        keys.focus_moves.pop_front();
+        schedule.after_event();
+    }
+
+    FrameInput input = frame_input();
+    const FrameResult result = lay_out_with_glyphs(input);
+    if (quit) {
+        ImGui::EndFrame();
+        return;
+    }
+
+    if (accessible) accessible->frame_drawn();
+    // While the free space is on screen, a slow frame keeps it current.
+    if (free_space && free_space->take_asked()) schedule.repaint_after(FREE_SPACE_REFRESH);
+    if (const auto lookups = free_space ? free_space->lookups() : 0; lookups != free_space_lookups_logged) {
+        free_space_lookups_logged = lookups;
+        logger_for("window")->debug("free space looked up {} times", lookups);
+    }
+
+    ImGui::Render();
+    RECT client{};
+    GetClientRect(window, &client);
+    renderer->present(ImGui::GetDrawData(), SIZE{client.right - client.left, client.bottom - client.top},
+                      COLOR_WINDOW);
+    if (!first_frame_shown) {
+        first_frame_shown = true;
+        logger_for("window")->debug("first frame presented");
+    }
+
+    shutdown_block.follow(window, app.page);
+    carry_out(result, input.close_requested);
+}
+
+void WindowHost::State::carry_out(const FrameResult& result, bool close_request) {
+    const WindowCommands& commands = result.commands;
+    if (result.zoom && std::fabs(*result.zoom - zoom) > 1e-4f) {
+        zoom = *result.zoom;
+        fonts_dirty = true;
+        schedule.after_event();
+    }
+    if (result.zoom) {
+        logger_for("window")->debug("fitted to the monitor with zoom {:.3f}", zoom);
+    }
+    if (commands.outer_position) {
+        logger_for("window")->debug("centred at {:.0f},{:.0f} points", commands.outer_position->x,
+                                    commands.outer_position->y);
+    }
+    if (commands.leave_maximized) ShowWindow(window, SW_RESTORE);
+    if (commands.inner_size) {
+        const SIZE outer = outer_size_for_inner(dpi.pixels(*commands.inner_size), style, 0, dpi.dpi);
+        SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (commands.outer_position) move_on_monitor(window, *commands.outer_position, dpi);
+    if (commands.minimize) ShowWindow(window, SW_MINIMIZE);
+    if (commands.repaint_after_ms) {
+        schedule.repaint_after(std::chrono::milliseconds(*commands.repaint_after_ms));
+    }
+    if (commands.start_drag) {
+        // The system moves the window until the button is released; that
+        // release never reaches the toolkit, so it is given here.
+        ReleaseCapture();
+        SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        ImGui::GetIO().MouseDown[0] = false;
+        schedule.after_event();
+    }
+    if (close_request) {
+        if (commands.cancel_close) {
+            logger_for("window")->debug("close request refused");
+        } else {
+            quit = true;
+        }
+    }
+    // The wizard's own close goes through the close rules like any other.
+    if (commands.close) PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+void WindowHost::State::teardown() {
+    actions.free_space_mb = nullptr;
+    free_space.reset();
+    renderer.reset();
+    if (win32_backend) {
+        ImGui_ImplWin32_Shutdown();
+        win32_backend = false;
+    }
+    if (imgui_created) {
+        ImGui::DestroyContext();
+        imgui_created = false;
+    }
+    if (window != nullptr) {
+        HWND closing = std::exchange(window, nullptr);
+        DestroyWindow(closing);
+    }
+    accessible.reset();
+    use_control_registry(nullptr);
+    ui::use_fonts(nullptr);
+    ui::use_image_registry(nullptr);
+    if (class_registered) {
+        UnregisterClassW(WINDOW_CLASS, GetModuleHandleW(nullptr));
+        class_registered = false;
+    }
+}
+
+Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_windows_11,
+                                                                 WizardActions actions,
+                                                                 const WizardSettings& settings) {
+    std::unique_ptr<WindowHost> host(new WindowHost());
+    host->state_ = std::make_unique<State>();
+    State& s = *host->state_;
+    s.actions = std::move(actions);
+    use_control_registry(&s.controls);
+    ui::use_fonts(&s.fonts);
+    ui::use_image_registry(&s.images);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const bool native_frame = !is_windows_11;
+
+    if (auto pixels = window_icon_pixels(window_icon_ico(), favicon_png())) {
+        s.icon = icon_from_pixels(*pixels);
+    }
+    if (!s.icon) logger_for("window")->warn("the window icon could not be decoded");
+    s.background = solid_brush(COLOR_WINDOW);
+
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.style = CS_OWNDC;  // the GL context keeps one device context
+    window_class.lpfnWndProc = &State::window_proc;
+    window_class.hInstance = instance;
+    window_class.hIcon = s.icon.get();
+    window_class.hIconSm = s.icon.get();
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = static_cast<HBRUSH>(s.background.get());
+    window_class.lpszClassName = WINDOW_CLASS;
+    if (RegisterClassExW(&window_class) == 0) {
+        return std::unexpected(window_failure("cannot register the window class"));
+    }
+    s.class_registered = true;
+
+    s.style = window_style(native_frame);
+    s.dpi.dpi = system_dpi();
+    const SIZE outer = outer_size_for_inner(s.dpi.pixels(WIZARD_INNER_SIZE), s.style, 0, s.dpi.dpi);
+    CreateWindowExW(0, WINDOW_CLASS, to_wide(SETUP_TITLE).c_str(), s.style, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
+                    outer.cy, nullptr, nullptr, instance, &s);
+    if (s.window == nullptr) return std::unexpected(window_failure("cannot create the window"));
+
+    // The monitor the window landed on decides its size in pixels.
+    if (const unsigned dpi = window_dpi(s.window); dpi != s.dpi.dpi) {
+        s.dpi.dpi = dpi;
+        const SIZE sized = outer_size_for_inner(s.dpi.pixels(WIZARD_INNER_SIZE), s.style, 0, dpi);
+        SetWindowPos(s.window, nullptr, 0, 0, sized.cx, sized.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    s.imgui_created = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing is written beside the program
+    io.LogFilename = nullptr;
+    io.ConfigInputTextCursorBlink = false;  // a blinking caret would need frames while idle
+
+    if (!ImGui_ImplWin32_Init(s.window)) {
+        return std::unexpected(std::string("window: the toolkit's window backend failed"));
+    }
+    s.win32_backend = true;
+    configure_keyboard(io);  // Tab, Enter and the focus are the control registry's
+
+    // The order lets the window appear as early as it can, whole: the state
+    // and the first layout (which picks the glyphs the atlas needs and places
+    // the window) while it is hidden; then the window shows in its own
+    // colour (the class brush) while the renderer starts with the atlas
+    // uploaded once; then the first frame, drawn before any message is
+    // handled (run). Work that no first frame needs waits until it is shown.
+    s.app = create_wizard_app(s.window, is_windows_11, settings);
+    if (!s.rebuild_fonts()) return std::unexpected(std::string("gl: the embedded font cannot be read"));
+    s.lay_out_first_frame();
+    if (s.fonts_dirty && !s.rebuild_fonts()) {
+        return std::unexpected(std::string("gl: the embedded font cannot be read"));
+    }
+    s.accessible = std::make_unique<AccessibleWindow>(s.window);
+    ShowWindow(s.window, SW_SHOWNORMAL);
+    // A program the user just started owns the foreground; asking for it
+    // also gives the keyboard to the window where no window manager does.
+    SetForegroundWindow(s.window);
+
+    s.dc = GetDC(s.window);
+    auto renderer = GlRenderer::start(s.dc, gl_backend_choice_from_environment());
+    if (!renderer) return std::unexpected("gl: " + renderer.error());
+    s.renderer = std::move(*renderer);
+    logger_for("gl")->debug("renderer started");
+    logger_for("window")->info("wizard window opened at {} DPI with the {}", s.dpi.dpi,
+                               native_frame ? "system frame" : "wizard's own title bar");
+    return host;
+}
+
+WindowHost::~WindowHost() {
+    if (state_) state_->teardown();
+}
+
+int WindowHost::run() {
+    State& s = *state_;
+    s.draw_frame();
+    // Only the Options page shows the free space; its thread starts after the first frame.
+    const HWND window = s.window;
+    s.free_space = std::make_unique<FreeSpaceProbe>(
+        [](const std::string& root) { return free_space_mb(root); },
+        [window] { PostMessageW(window, WM_FREE_SPACE_ANSWER, 0, 0); });
+    s.actions.free_space_mb = [probe = s.free_space.get()](std::string_view folder) {
+        return probe->free_mb(folder);
+    };
+    run_message_loop(s.schedule, s.quit, [&s] { s.draw_frame(); });
+    const int code = wizard_exit_code(s.app.page);
+    logger_for("window")->info("wizard window closed, exit code {}", code);
+    return code;
+}
+
+}  // namespace tamrik
