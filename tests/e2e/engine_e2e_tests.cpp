@@ -9,12 +9,12 @@
 
 #include <thread>
 
-#include "engine/error_text.h"
-#include "engine/install_locations.h"
-#include "engine/pipeline.h"
+#include "common/text.h"
 #include "install_sandbox.h"
+#include "setup/install_locations.h"
+#include "setup/pipeline.h"
+#include "system/error_text.h"
 #include "system/shortcuts.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {
@@ -105,7 +105,7 @@ TEST(EngineE2eTests, PipelineRunsWithoutASink) {
     options.dest = join_path(box.root(), "Velmora");
     options.no_shortcuts = true;
     EXPECT_EQ(run_install(options, ProgressSink()), *options.dest);
-    EXPECT_TRUE(exists(join_path(*options.dest, "VelmoraLauncher.exe")));
+    EXPECT_TRUE(path_exists(join_path(*options.dest, "VelmoraLauncher.exe")));
 }
 
 void write_last_path(DWORD type, const std::vector<BYTE>& bytes) {
@@ -201,7 +201,7 @@ DWORD apartment_of_this_thread() {
 TEST(EngineE2eTests, ShellLinkLeavesTheThreadsApartmentAsItWas) {
     InstallSandbox box;
     const std::string target = join_path(box.root(), "Velmora\\VelmoraLauncher.exe");
-    write_file(target, "launcher");
+    write_text(target, "launcher");
 
     // A thread without COM has none again afterwards.
     std::thread([&] {

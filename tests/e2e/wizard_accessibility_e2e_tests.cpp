@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "assets.h"
+#include "common/text.h"
+#include "embedded/assets.h"
 #include "install_sandbox.h"
 #include "system/com.h"
-#include "text.h"
 #include "wizard_run.h"
 
 namespace tamrik {
@@ -525,7 +525,7 @@ TEST_F(WizardAccessibilityE2eTests, EveryPageReadsAsItsTableSaysAndDefaultAction
     EXPECT_TRUE(pump_until([&] { return reader.lines() == INSTALLING; })) << testing::PrintToString(reader.lines());
 
     g_heard.clear();
-    write_file(release, "");
+    write_text(release, "");
     ASSERT_TRUE(reader.wait_for_page("Установка завершена!"));
     EXPECT_TRUE(pump_until([&] { return reader.lines() == FINISHED; })) << testing::PrintToString(reader.lines());
     EXPECT_TRUE(pump_until([&] { return heard(EVENT_SYSTEM_ALERT, 1); })) << "no alert for the result page";
@@ -643,7 +643,7 @@ TEST_F(WizardAccessibilityE2eTests, QuestionsBeforeInstallingAreDialogsAndOnlyYe
     ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", first}).exit_code, 0u);
     const auto first_entry = read_key(HKEY_CURRENT_USER, UNINSTALL_KEY);
     const std::string second = join_path(box.root(), "Second");
-    write_file(join_path(second, "notes.txt"), "заметки");
+    write_text(join_path(second, "notes.txt"), "заметки");
     remember_folder(second);
     const Lines second_folder = question_dialog(
         "Установить во вторую папку?",
@@ -706,7 +706,7 @@ TEST_F(WizardAccessibilityE2eTests, QuestionsBeforeInstallingAreDialogsAndOnlyYe
     EXPECT_EQ(folder_names(second),
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "notes.txt", "screenshots", "uninstall.exe",
                                         "velmora-install.record"}));
-    EXPECT_EQ(read_file(join_path(second, "notes.txt")), "заметки");
+    EXPECT_EQ(read_text_if_exists(join_path(second, "notes.txt")), "заметки");
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(second));
 }
 

@@ -17,13 +17,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "app.h"
+#include "cli/app.h"
 #include "command_line_splitter.h"
+#include "common/text.h"
 #include "install_sandbox.h"
-#include "wizard_run.h"
 #include "std_path.h"
-#include "text.h"
 #include "unix_side.h"
+#include "wizard_run.h"
 
 namespace tamrik {
 namespace {
@@ -39,7 +39,7 @@ std::optional<std::string> unusable_reason() {
 
 std::string screens_folder() {
     const std::string folder = test::bin_dir() + "..\\gui-screens";
-    create_folders(folder);
+    make_folders(folder);
     return *test::unix_path(folder);
 }
 
@@ -175,7 +175,7 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
     // The next run starts with the remembered folder in the field: installing
     // without touching it puts the product there again.
     test::remove_tree(folder);
-    ASSERT_FALSE(exists(folder));
+    ASSERT_FALSE(path_exists(folder));
     std::optional<LauncherProcess> unexpected;
     {
         WizardProcess wizard(box);
@@ -197,7 +197,7 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
 TEST_F(WizardInstallE2eTests, FolderPickedInTheDialogGetsTheInstallFolderNameAppended) {
     InstallSandbox box;
     const std::string picked = join_path(box.root(), "Picked");
-    create_folders(picked);
+    make_folders(picked);
     const std::string folder = join_path(picked, "Tamrik Launcher");
     std::optional<LauncherProcess> unexpected;
     {
@@ -223,7 +223,7 @@ TEST_F(WizardInstallE2eTests, FailedInstallationExitsWithTwoOnTheFailedPageAndFo
         SCOPED_TRACE(scenario);
         InstallSandbox box;
         const std::string blocked = join_path(box.root(), "Blocked");
-        write_file(blocked, "not a folder");
+        write_text(blocked, "not a folder");
         {
             WizardProcess wizard(box);
             const auto driven = run_driver(scenario, blocked);
@@ -232,9 +232,9 @@ TEST_F(WizardInstallE2eTests, FailedInstallationExitsWithTwoOnTheFailedPageAndFo
             EXPECT_FALSE(result.timed_out);
             EXPECT_EQ(result.exit_code, exit_code);
         }
-        EXPECT_EQ(read_file(blocked), "not a folder");
+        EXPECT_EQ(read_text_if_exists(blocked), "not a folder");
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-        EXPECT_FALSE(exists(box.start_menu_folder()));
+        EXPECT_FALSE(path_exists(box.start_menu_folder()));
         // The folder is remembered when the installation starts, whatever its outcome.
         expect_remembered(blocked);
     }
@@ -249,7 +249,7 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
     const std::string first = join_path(box.root(), "First");
     ASSERT_EQ(box.run({"--silent", "--dest", first}).exit_code, 0u);
     const std::string second = join_path(box.root(), "Second");
-    write_file(join_path(second, "notes.txt"), "заметки игрока");
+    write_text(join_path(second, "notes.txt"), "заметки игрока");
     remember_folder(second);
     const std::string log = join_path(box.root(), "wizard.log");
 
@@ -269,8 +269,8 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
     EXPECT_EQ(folder_names(second),
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "notes.txt", "screenshots", "uninstall.exe",
                                         "velmora-install.record"}));
-    EXPECT_EQ(read_file(join_path(second, "notes.txt")), "заметки игрока");
-    EXPECT_EQ(read_file(join_path(second, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_text_if_exists(join_path(second, "notes.txt")), "заметки игрока");
+    EXPECT_EQ(read_text_if_exists(join_path(second, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(second));
     EXPECT_EQ(read_shortcut(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk")),
               expected_shortcut(join_path(second, "VelmoraLauncher.exe")));
@@ -280,7 +280,7 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
 
     // The log holds each question with its answer, in the order given.
     std::vector<std::string> answers;
-    std::istringstream lines(read_file(log).value_or(""));
+    std::istringstream lines(read_text_if_exists(log).value_or(""));
     const std::string asked = "wizard question: ", answered = " — answer: ";
     for (std::string line; std::getline(lines, line);) {
         if (line.ends_with('\r')) line.pop_back();
@@ -298,7 +298,7 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
     // The status line's letters go into the font atlas with the Installing
     // page's first frame (which may come after the worker's first step): at
     // most that one build while the installation runs, not one per step.
-    std::istringstream again(read_file(log).value_or(""));
+    std::istringstream again(read_text_if_exists(log).value_or(""));
     int phase = 0;  // 0 before the installation, 1 during it, 2 after
     std::vector<std::string> builds_during;
     for (std::string line; std::getline(again, line);) {
@@ -327,7 +327,7 @@ TEST_F(WizardInstallE2eTests, WithoutARememberedFolderTheRegisteredInstallations
     }
     expect_installation(box, folder);
     expect_remembered(folder);
-    EXPECT_FALSE(exists(PER_USER_DEFAULT));
+    EXPECT_FALSE(path_exists(PER_USER_DEFAULT));
 }
 
 // "--system" without administrator rights: the elevated copy (started through

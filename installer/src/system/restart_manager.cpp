@@ -4,7 +4,7 @@
 
 #include <restartmanager.h>
 
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 namespace {

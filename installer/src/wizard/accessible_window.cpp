@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text.h"
+#include "common/text.h"
 #include "wizard/control_list.h"
 #include "wizard/keyboard_nav.h"
 

@@ -1,7 +1,7 @@
 #include "wizard/app_creation.h"
 
-#include "engine/install_locations.h"
-#include "logging.h"
+#include "setup/install_locations.h"
+#include "system/logging.h"
 #include "wizard/window_system.h"
 
 #include <spdlog/spdlog.h>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "run_log.h"
+#include "common/run_log.h"
 
 namespace tamrik {
 

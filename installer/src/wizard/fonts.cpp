@@ -12,7 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "logging.h"
+#include "system/logging.h"
 #include "wizard/font_face.h"
 #include "wizard/glyph_needs.h"
 #include "wizard/system_fonts.h"

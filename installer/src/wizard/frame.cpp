@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "assets.h"
-#include "engine/install_locations.h"
-#include "product.h"
+#include "embedded/assets.h"
+#include "setup/install_locations.h"
+#include "common/product.h"
 #include "wizard/free_space.h"
 #include "wizard/install_facts.h"
 #include "wizard/keyboard_nav.h"

@@ -12,7 +12,7 @@
 
 #include <imgui.h>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 #include "wizard/gl_context.h"
 #include "wizard/palette.h"
 

@@ -1,9 +1,9 @@
 #include "wizard/install_facts.h"
 
-#include "engine/extraction.h"
-#include "engine/install_locations.h"
-#include "engine/own_log_file.h"
-#include "engine/registered_installation.h"
+#include "setup/extraction.h"
+#include "setup/install_locations.h"
+#include "setup/own_log_file.h"
+#include "setup/registered_installation.h"
 #include "system/file_listing.h"
 #include "system/full_path.h"
 #include "wizard/folder_check.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/preserved_names.h"
-#include "product.h"
+#include "common/product.h"
 
 namespace tamrik {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "assets.h"
+#include "embedded/assets.h"
 #include "wizard/flow.h"
 #include "wizard/keyboard_nav.h"
 #include "wizard/page_bodies.h"

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "engine/install_locations.h"
+#include "setup/install_locations.h"
 #include "system/file_listing.h"
 #include "system/full_path.h"
-#include "text.h"
+#include "common/text.h"
 #include "wizard/folder_check.h"
 #include "wizard/folder_dialog.h"
 #include "wizard/flow.h"

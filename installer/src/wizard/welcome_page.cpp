@@ -1,6 +1,6 @@
 #include <string>
 
-#include "product.h"
+#include "common/product.h"
 #include "wizard/flow.h"
 #include "wizard/keyboard_nav.h"
 #include "wizard/page_bodies.h"

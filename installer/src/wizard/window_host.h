@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 #include "wizard/frame.h"
 
 namespace tamrik {

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/error_text.h"
-#include "engine/install_locations.h"
-#include "engine/pipeline.h"
-#include "run_log.h"
-#include "std_output.h"
+#include "system/error_text.h"
+#include "setup/install_locations.h"
+#include "setup/pipeline.h"
+#include "common/run_log.h"
+#include "system/std_output.h"
 #include "system/full_path.h"
 #include "wizard/page_logic.h"
 

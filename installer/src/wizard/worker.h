@@ -11,7 +11,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 #include "wizard/wizard_app.h"
 
 namespace tamrik {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "elevation.h"
+#include "system/elevation.h"
 #include "temp_folder.h"
-#include "text.h"
+#include "common/text.h"
 #include "wizard/font_face.h"
 #include "wizard/font_preferences.h"
 #include "wizard/glyph_needs.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run_log.h"
+#include "common/run_log.h"
 #include "wizard/flow.h"
 
 namespace tamrik {

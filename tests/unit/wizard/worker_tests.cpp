@@ -1,6 +1,6 @@
 #include "wizard/worker.h"
 
-#include "engine/error_text.h"
+#include "system/error_text.h"
 
 #include <gtest/gtest.h>
 
