@@ -1,7 +1,8 @@
 #pragma once
-// Preparing the target folder, cleaning an earlier installation out of it (only
-// what that installation created), extracting the archive and undoing a failed
-// extraction.
+// The files of an installation: cleaning an earlier installation out of the
+// folder (only what that installation created), extracting the archive under
+// temporary names, committing them and undoing a failed extraction. The
+// folder itself, its state and its preparation: setup/target_folder.h.
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,52 +12,11 @@
 #include "engine/folder_access.h"
 #include "engine/install_record.h"
 #include "engine/preserved_names.h"
+#include "setup/target_folder.h"
 #include "system/install_folder.h"
 #include "system/output_file.h"
 
 namespace tamrik {
-
-// What the pipeline records about the target before it touches it.
-struct TargetState {
-    bool existed_before = false;  // the folder was there before this run
-    bool empty_before = true;     // dir_is_empty
-    // The earlier installation's record, when the folder holds a readable one.
-    std::optional<InstallRecord> record;
-    // VelmoraLauncher.exe without a record: installed by an earlier version
-    // of this installer, which wrote no record.
-    bool unrecorded_installation = false;
-
-    bool held_installation() const { return record.has_value() || unrecorded_installation; }
-};
-// What the open folder holds (existed_before is set).
-TargetState inspect_target(const InstallFolder& folder);
-// The same for a folder named by path, for questions asked before an
-// installation (nothing is changed on the answer alone).
-TargetState inspect_target(const std::string& path);
-
-// True when the folder cannot be listed or holds nothing but this run's own
-// log (leads_only_to_own_log).
-bool dir_is_empty(const std::string& path);
-
-// The install folder, open for the run, and what it held before.
-struct OpenedTarget {
-    InstallFolder folder;
-    TargetState before;
-};
-
-// Creates the folder with its missing parents when it is missing, each with
-// the installation's protected access list (install_folder_sddl), opens it
-// once (InstallFolder::open: a link in its place or on the way is refused)
-// and refuses a non-empty folder unless overwrite is set (a folder that holds
-// only the launcher's user data, as an uninstall leaves it, and this run's
-// own log counts as empty; nothing in it is removed). An existing folder for
-// all users that other accounts may change gets the protected list when it
-// holds only this product's installation or user data, and is refused
-// otherwise (FolderOpenToOthersError); a per-user installation into a folder
-// holding another account's installation is refused
-// (ForeignInstallationError). Deletes nothing.
-Result<OpenedTarget, InstallError> open_target_dir(const std::string& path, bool overwrite,
-                                                   InstallScope scope = InstallScope::PerUser);
 
 // What the earlier installation in the folder owns: its record's entries, or
 // for an installation without a record the payload's own entry names. Nothing
@@ -143,6 +103,20 @@ void create_data_folders(InstallFolder& folder, ExtractionJournal& journal);
 // and folders this run created go, the install folder too when this run made
 // it. Everything else stays. Best effort, silent.
 void rollback_extraction(InstallFolder& folder, const TargetState& before, ExtractionJournal& journal);
+
+// Takes back this run's files (rollback_extraction), noting it in the run's
+// record.
+void take_back_files(InstallFolder& folder, const TargetState& before, ExtractionJournal& journal);
+
+// The files of one installation into the open folder, the one entry point
+// for it: nothing changes before every file to be replaced or removed can be
+// (a launcher still running fails the run here, with the earlier one whole),
+// an interrupted run's leftovers are cleared, the entries land under
+// temporary names and the complete set is renamed into place, then the data
+// folders are made. A failure takes back what this run wrote.
+Result<void, InstallError> install_files(const ZipArchive& archive, InstallFolder& folder,
+                                         const TargetState& before, const std::vector<RecordedEntry>& payload,
+                                         const ProgressSink& progress, ExtractionJournal& journal);
 
 // The record of the installation this run leaves: what it wrote, the data
 // folders, and what the earlier record listed that is still there.

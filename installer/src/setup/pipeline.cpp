@@ -83,30 +83,9 @@ Result<std::string, InstallError> run_install(const InstallOptions& options,
     auto archive = open_payload_archive();
     if (!archive) return fail(archive.error());
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
-    // Nothing changes before every file to be replaced or removed can be: a
-    // launcher still running fails the installation here, with the earlier one whole.
-    if (auto replaceable = check_files_replaceable(folder, before, payload); !replaceable)
-        return std::unexpected(replaceable.error());
-    log_info("checked: no file to be replaced is in use");
-    if (auto cleared = clear_interrupted_run(folder, payload); !cleared) return std::unexpected(cleared.error());
-
-    // Files land under temporary names; the earlier installation keeps
-    // working until the complete set is renamed into place.
-    const auto undo = [&] {
-        log_info("taking back the files and folders of this run");
-        rollback_extraction(folder, before, journal);
-    };
-    log_info("step: extracting " + std::to_string(payload.size()) + " entries");
-    if (auto extracted = extract_archive(*archive, folder, progress, journal); !extracted) {
-        undo();
-        return std::unexpected(extracted.error());
-    }
-    if (auto committed = commit_extracted_files(folder, journal); !committed) {
-        undo();
-        return std::unexpected(committed.error());
-    }
-    create_data_folders(folder, journal);
-    log_info("files extracted");
+    if (auto installed = install_files(*archive, folder, before, payload, progress, journal); !installed)
+        return std::unexpected(installed.error());
+    const auto undo = [&] { take_back_files(folder, before, journal); };
 
     // The record comes before the uninstall entry: an installation that
     // Windows lists can always be removed by what it lists.

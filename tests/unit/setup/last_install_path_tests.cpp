@@ -43,6 +43,7 @@ protected:
 TEST_F(LastInstallPathTests, EveryShapeOfValueGivesTextOrNone) {
     const std::wstring long_folder = L"D:\\" + std::wstring(5000, L'ж');          // 10 KB, past 2,048 bytes
     const std::wstring very_long_folder = L"E:\\" + std::wstring(200'000, L'a');  // 400 KB
+    const std::wstring long_cyrillic = L"E:\\" + std::wstring(3000, L'я');
     struct Case {
         const char* name;
         DWORD type;
@@ -68,6 +69,13 @@ TEST_F(LastInstallPathTests, EveryShapeOfValueGivesTextOrNone) {
         {"REG_QWORD", REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0}, std::nullopt},
         {"REG_BINARY", REG_BINARY, units(L"E:\\Games"), std::nullopt},
         {"REG_NONE", REG_NONE, units(L"E:\\Games"), std::nullopt},
+        // The forms as the wizard's earlier runs and other tools left them.
+        {"expand string with Cyrillic, not expanded", REG_EXPAND_SZ,
+         units(std::wstring(L"%SystemDrive%\\Игры\0", 19)), "%SystemDrive%\\Игры"},
+        {"multi string", REG_MULTI_SZ, units(std::wstring(L"E:\\A\0E:\\B\0\0", 11)), "E:\\A\nE:\\B"},
+        {"without terminator, short", REG_SZ, units(L"E:\\X"), "E:\\X"},
+        {"longer than the first buffer, Cyrillic", REG_SZ, units(long_cyrillic + L'\0'), to_utf8(long_cyrillic)},
+        {"binary with a terminator", REG_BINARY, units(std::wstring(L"E:\\X\0", 5)), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
