@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/extraction.h"
-#include "engine/payload.h"
-#include "engine/error_text.h"
-#include "system/file_system.h"
-#include "text.h"
+#include "common/text.h"
+#include "embedded/payload.h"
 #include "programs/stopwatch.h"
+#include "setup/extraction.h"
+#include "system/error_text.h"
+#include "system/file_system.h"
 
 namespace {
 

@@ -16,18 +16,18 @@
 #include <string>
 #include <string_view>
 
-#include "engine/error_text.h"
-#include "engine/extraction.h"
-#include "engine/recorded_files.h"
-#include "engine/payload.h"
-#include "engine/pipeline.h"
-#include "product.h"
+#include "common/product.h"
+#include "common/text.h"
+#include "embedded/payload.h"
+#include "setup/extraction.h"
+#include "setup/pipeline.h"
+#include "stopwatch.h"
 #include "system/com.h"
+#include "system/error_text.h"
 #include "system/file_system.h"
+#include "system/recorded_files.h"
 #include "system/shortcuts.h"
 #include "system/uninstall_entry.h"
-#include "text.h"
-#include "stopwatch.h"
 
 namespace {
 

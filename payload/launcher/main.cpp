@@ -6,8 +6,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "product.h"
-#include "text.h"
+#include "common/product.h"
+#include "common/text.h"
+#include "system/process_path.h"
 
 namespace {
 
@@ -30,17 +31,8 @@ struct Layout {
 };
 
 std::wstring own_folder() {
-    std::wstring buffer(MAX_PATH, L'\0');
-    while (buffer.size() <= 32768) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return {};
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            return buffer.substr(0, buffer.find_last_of(L"\\/"));
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    return {};
+    const auto exe = tamrik::own_exe_path_wide();
+    return exe ? tamrik::parent_path(*exe) : std::wstring();
 }
 
 // The system's message font, and a larger one for the product name.

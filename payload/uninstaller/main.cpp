@@ -9,11 +9,11 @@
 #include <variant>
 #include <vector>
 
-#include "elevation.h"
+#include "common/text.h"
 #include "self_removal.h"
-#include "process_arguments.h"
-#include "std_output.h"
-#include "text.h"
+#include "system/elevation.h"
+#include "system/process_arguments.h"
+#include "system/std_output.h"
 #include "uninstall_args.h"
 #include "uninstaller.h"
 

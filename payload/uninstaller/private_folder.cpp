@@ -4,13 +4,11 @@
 
 #include <sddl.h>
 
-#include "engine/error_text.h"
-#include "text.h"
+#include "common/text.h"
+#include "system/error_text.h"
 
 namespace velmora {
 namespace {
-
-std::string os_error_text(DWORD code) { return tamrik::os_error_text(tamrik::OsError::from_code(code)); }
 
 class LocalMemory {
 public:
@@ -41,7 +39,7 @@ std::expected<PrivateFolder, std::string> create_private_folder(const std::wstri
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(PRIVATE_FOLDER_SDDL, SDDL_REVISION_1,
                                                               &descriptor, nullptr))
-        return std::unexpected("cannot build the access list: " + os_error_text(GetLastError()));
+        return std::unexpected("cannot build the access list: " + tamrik::os_error_text(GetLastError()));
     const LocalMemory owned(descriptor);
     SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
 
@@ -51,7 +49,7 @@ std::expected<PrivateFolder, std::string> create_private_folder(const std::wstri
         // Fails for a name that exists: a folder someone else made is never used.
         if (!CreateDirectoryW(path.c_str(), &security)) {
             if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
-            return std::unexpected("cannot create " + tamrik::to_utf8(path) + ": " + os_error_text(GetLastError()));
+            return std::unexpected("cannot create " + tamrik::to_utf8(path) + ": " + tamrik::os_error_text(GetLastError()));
         }
         tamrik::Handle pin(CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, OPEN_EXISTING,
@@ -59,7 +57,7 @@ std::expected<PrivateFolder, std::string> create_private_folder(const std::wstri
         if (!pin) {
             const DWORD error = GetLastError();
             RemoveDirectoryW(path.c_str());
-            return std::unexpected("cannot open " + tamrik::to_utf8(path) + ": " + os_error_text(error));
+            return std::unexpected("cannot open " + tamrik::to_utf8(path) + ": " + tamrik::os_error_text(error));
         }
         return PrivateFolder{path, std::move(pin)};
     }

@@ -4,9 +4,9 @@
 
 #include <tlhelp32.h>
 
-#include "folder_paths.h"
+#include "common/text.h"
+#include "system/full_path.h"
 #include "system/handle.h"
-#include "text.h"
 
 namespace velmora {
 
@@ -23,7 +23,7 @@ bool is_program_running(const std::string& exe_path) {
         DWORD size = static_cast<DWORD>(image.size());
         if (!QueryFullProcessImageNameW(process.get(), 0, image.data(), &size)) continue;
         image.resize(size);
-        if (same_path(tamrik::to_utf8(image), exe_path)) return true;
+        if (tamrik::same_path(tamrik::to_utf8(image), exe_path)) return true;
     }
     return false;
 }

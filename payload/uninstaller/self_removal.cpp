@@ -6,13 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "argument_quoting.h"
-#include "elevation.h"
-#include "engine/error_text.h"
-#include "folder_paths.h"
+#include "common/argument_quoting.h"
+#include "common/text.h"
 #include "private_folder.h"
+#include "system/elevation.h"
+#include "system/error_text.h"
+#include "system/full_path.h"
 #include "system/handle.h"
-#include "text.h"
 
 namespace velmora {
 namespace {
@@ -23,8 +23,6 @@ constexpr DWORD WAIT_FOR_UNINSTALLER_MS = 5 * 60 * 1000;
 constexpr int DELETE_ATTEMPTS = 100;
 constexpr DWORD DELETE_RETRY_MS = 100;
 
-std::string os_error_text(DWORD code) { return tamrik::os_error_text(tamrik::OsError::from_code(code)); }
-
 std::wstring temp_folder() {
     wchar_t buffer[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
@@ -34,14 +32,14 @@ std::wstring temp_folder() {
 
 // Copies this executable to a new file in the folder (which ends in a separator).
 std::expected<std::wstring, std::string> copy_into(const std::wstring& own_exe, const std::wstring& folder) {
-    if (folder.empty()) return std::unexpected("no temporary folder: " + os_error_text(GetLastError()));
+    if (folder.empty()) return std::unexpected("no temporary folder: " + tamrik::os_error_text(GetLastError()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::wstring copy = folder + L"velmora-uninstall-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                   std::to_wstring(GetTickCount64() + attempt) + L".exe";
         if (CopyFileW(own_exe.c_str(), copy.c_str(), TRUE)) return copy;
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             return std::unexpected("cannot copy the uninstaller to " + tamrik::to_utf8(copy) + ": " +
-                                   os_error_text(GetLastError()));
+                                   tamrik::os_error_text(GetLastError()));
     }
     return std::unexpected(std::string("cannot find a free name in the temporary folder"));
 }
@@ -89,7 +87,7 @@ bool process_runs_image(HANDLE process, const std::string& exe_path) {
     DWORD size = static_cast<DWORD>(image.size());
     if (!QueryFullProcessImageNameW(process, 0, image.data(), &size)) return false;
     image.resize(size);
-    return same_path(tamrik::to_utf8(image), exe_path);
+    return tamrik::same_path(tamrik::to_utf8(image), exe_path);
 }
 
 }  // namespace
@@ -131,18 +129,18 @@ std::expected<void, std::string> hand_over_self_removal(const std::string& own_e
     if (!copy_file) {
         const DWORD error = GetLastError();
         DeleteFileW(copy->c_str());
-        return std::unexpected("cannot open " + tamrik::to_utf8(*copy) + ": " + os_error_text(error));
+        return std::unexpected("cannot open " + tamrik::to_utf8(*copy) + ": " + tamrik::os_error_text(error));
     }
     // The very file, for the copy to delete: whatever is written to this path
     // after the uninstaller has ended is another file and stays.
     tamrik::Handle own_file(CreateFileW(exe.c_str(), DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
                                         OPEN_EXISTING, 0, nullptr));
-    if (!own_file) return std::unexpected("cannot open " + own_exe + ": " + os_error_text(GetLastError()));
+    if (!own_file) return std::unexpected("cannot open " + own_exe + ": " + tamrik::os_error_text(GetLastError()));
     HANDLE own_process = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &own_process,
                          SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
-        return std::unexpected("cannot share the process handle: " + os_error_text(GetLastError()));
+        return std::unexpected("cannot share the process handle: " + tamrik::os_error_text(GetLastError()));
     tamrik::Handle own_process_handle(own_process);
 
     stop_inheriting_standard_handles();
@@ -162,7 +160,7 @@ std::expected<void, std::string> hand_over_self_removal(const std::string& own_e
     const DWORD flags = inherited.get() != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0;
     if (!CreateProcessW(copy->c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                         directory.c_str(), &startup.StartupInfo, &info))
-        return std::unexpected("cannot start " + tamrik::to_utf8(*copy) + ": " + os_error_text(GetLastError()));
+        return std::unexpected("cannot start " + tamrik::to_utf8(*copy) + ": " + tamrik::os_error_text(GetLastError()));
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     // The private folder is empty once the copy has ended and its file gone;
@@ -175,7 +173,7 @@ std::expected<void, std::string> hand_over_self_removal(const std::string& own_e
 
 bool delete_at_restart(const std::string& own_exe) {
     const std::wstring exe = tamrik::to_wide(own_exe);
-    const std::wstring folder = tamrik::to_wide(parent_folder(own_exe));
+    const std::wstring folder = tamrik::to_wide(tamrik::parent_path(own_exe));
     if (!MoveFileExW(exe.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
     // Removed at restart only if nothing else is left in it by then.
     if (!folder.empty()) MoveFileExW(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
@@ -192,7 +190,7 @@ int finish_removal(const FinishRemovalRequest& request) {
 
     if (!delete_opened_file(file.get())) return 2;
     file.reset();  // the file goes with its last handle
-    remove_folder_if_empty(parent_folder(request.exe_path));
+    remove_folder_if_empty(tamrik::parent_path(request.exe_path));
     return 0;
 }
 

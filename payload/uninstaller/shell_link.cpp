@@ -5,8 +5,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "common/text.h"
 #include "system/com.h"
-#include "text.h"
 
 namespace velmora {
 

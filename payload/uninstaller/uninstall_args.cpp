@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "argument_quoting.h"
+#include "common/argument_quoting.h"
 
 namespace velmora {
 namespace {

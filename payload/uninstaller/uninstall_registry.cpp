@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "folder_paths.h"
+#include "common/text.h"
+#include "system/full_path.h"
 #include "system/registry.h"
 #include "system/registry_text.h"
-#include "text.h"
 
 namespace velmora {
 namespace {
@@ -32,7 +32,7 @@ std::vector<Hive> hives_installed_at(const std::string& folder) {
     std::vector<Hive> hives;
     for (const Hive hive : {Hive::CurrentUser, Hive::LocalMachine}) {
         const auto location = read_install_location(hive);
-        if (location && same_path(*location, folder)) hives.push_back(hive);
+        if (location && tamrik::same_path(*location, folder)) hives.push_back(hive);
     }
     return hives;
 }

@@ -5,27 +5,27 @@
 #include <algorithm>
 #include <optional>
 
-#include "elevation.h"
-#include "engine/error_text.h"
-#include "engine/folder_source.h"
+#include "common/folder_source.h"
+#include "common/product.h"
+#include "common/text.h"
 #include "engine/preserved_names.h"
-#include "engine/recorded_files.h"
-#include "folder_paths.h"
-#include "product.h"
 #include "running_programs.h"
 #include "self_removal.h"
 #include "shell_link.h"
-#include "std_output.h"
 #include "system/com.h"
+#include "system/elevation.h"
+#include "system/error_text.h"
 #include "system/file_removal.h"
+#include "system/full_path.h"
 #include "system/install_folder.h"
-#include "system/resolved_path.h"
 #include "system/install_lock.h"
 #include "system/known_folders.h"
 #include "system/process_path.h"
+#include "system/recorded_files.h"
+#include "system/resolved_path.h"
 #include "system/shortcut_folders.h"
 #include "system/shortcut_names.h"
-#include "text.h"
+#include "system/std_output.h"
 #include "uninstall_registry.h"
 
 namespace velmora {
@@ -59,13 +59,11 @@ private:
     bool interactive_;
 };
 
-std::string os_error_text(std::uint32_t code) { return tamrik::os_error_text(tamrik::OsError::from_code(code)); }
-
 // Deletes a shortcut only when it leads into this installation: another
 // installation may have written a shortcut of the same name since.
 void remove_shortcut_into(const std::string& lnk, const std::string& folder) {
     const auto target = read_shortcut_target(lnk);
-    if (target && is_inside_folder(*target, folder)) DeleteFileW(to_wide(lnk).c_str());
+    if (target && tamrik::is_inside_folder(*target, folder)) DeleteFileW(to_wide(lnk).c_str());
 }
 
 // The shortcuts are looked for where either scope's installation writes
@@ -146,7 +144,7 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
     // Started by a short (8.3) name, the folder is still the one Windows lists.
     const std::string own_exe = tamrik::long_path_form(*started_as);
     const OwnFile own{tamrik::file_identity(own_exe)};
-    const std::string folder = parent_folder(own_exe);
+    const std::string folder = tamrik::parent_path(own_exe);
     // A drive root or a folder of the system or the profile is no install
     // folder, whatever an uninstall entry says: nothing there is removed.
     if (tamrik::is_refused_install_folder(folder))
@@ -206,7 +204,7 @@ int run_uninstall(const UninstallRequest& request, const std::vector<std::string
     for (const Hive hive : hives) {
         if (const auto removed = delete_uninstall_entry(hive); !removed)
             return report.fail(EXIT_FAILED, "не удалось удалить запись об удалении " + entry_display_path(hive) +
-                                                ": " + os_error_text(removed.error()));
+                                                ": " + tamrik::os_error_text(removed.error()));
     }
 
     // The record goes last: while the entry stays, the removal can be run

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_codes.h"
 #include "uninstall_args.h"
 
 namespace velmora {
 
-// Exit codes, as scripts and Windows read them.
-inline constexpr int EXIT_DONE = 0;
-inline constexpr int EXIT_BAD_ARGUMENTS = 1;
-inline constexpr int EXIT_FAILED = 2;
-inline constexpr int EXIT_DECLINED = 3;  // the question or the elevation prompt refused, or no rights
+// Exit codes, as scripts and Windows read them (the installer's own table).
+using tamrik::EXIT_BAD_ARGUMENTS;
+using tamrik::EXIT_DECLINED;
+using tamrik::EXIT_DONE;
+using tamrik::EXIT_FAILED;
 
 // Runs the whole uninstallation; `args` are the arguments as given, handed on
 // unchanged to an elevated copy. Gives the exit code.

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "argument_quoting.h"
-#include "text.h"
+#include "common/argument_quoting.h"
+#include "common/text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "command_line_splitter.h"
+#include "common/text.h"
 #include "install_sandbox.h"
-#include "text.h"
 #include "unix_side.h"
 
 namespace tamrik::install_test {
@@ -33,7 +33,7 @@ std::vector<std::string> shortcut_files(const InstallSandbox& box) {
 
 Earlier look(const InstallSandbox& box, const std::string& folder) {
     Earlier seen{test::read_tree(folder), read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), {}};
-    for (const std::string& lnk : shortcut_files(box)) seen.shortcuts[lnk] = read_file(lnk);
+    for (const std::string& lnk : shortcut_files(box)) seen.shortcuts[lnk] = read_text_if_exists(lnk);
     return seen;
 }
 
@@ -94,8 +94,8 @@ TEST(AllOrNothingE2eTests, AFailedReinstallLeavesTheEarlierInstallationWorking) 
         const std::string folder = join_path(box.root(), "Velmora");
         ASSERT_EQ(box.run({"--silent", "--desktop", "--dest", folder}).exit_code, 0u);
         // An earlier version's program and the player's data.
-        write_file(join_path(folder, "VelmoraLauncher.exe"), "the earlier launcher");
-        write_file(join_path(folder, "game\\save.dat"), "сохранение");
+        write_text(join_path(folder, "VelmoraLauncher.exe"), "the earlier launcher");
+        write_text(join_path(folder, "game\\save.dat"), "сохранение");
         const Earlier before = look(box, folder);
         if (!c.arrange(box, folder)) {
             c.clear_up(box, folder);
@@ -124,8 +124,8 @@ TEST(AllOrNothingE2eTests, AFailedReinstallLeavesTheEarlierInstallationWorking) 
         options.working_directory = box.root();
         const auto removed = test::run_process(exe, args, options);
         EXPECT_EQ(removed.exit_code, 0u) << removed.err;
-        EXPECT_FALSE(exists(join_path(folder, "VelmoraLauncher.exe")));
-        EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "сохранение");
+        EXPECT_FALSE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
+        EXPECT_EQ(read_text_if_exists(join_path(folder, "game\\save.dat")), "сохранение");
     }
 }
 
@@ -153,7 +153,7 @@ TEST(AllOrNothingE2eTests, AShortcutThatCannotBeReadStopsTheRunBeforeAnythingCha
         InstallSandbox box;
         const std::string folder = join_path(box.root(), "Velmora");
         ASSERT_EQ(box.run({"--silent", "--desktop", "--dest", folder}).exit_code, 0u);
-        write_file(join_path(folder, "VelmoraLauncher.exe"), "the earlier launcher");
+        write_text(join_path(folder, "VelmoraLauncher.exe"), "the earlier launcher");
         const Earlier before = look(box, folder);
         const std::string lnk = c.shortcut(box);
         const std::string log = join_path(box.root(), "setup.log");
@@ -166,7 +166,7 @@ TEST(AllOrNothingE2eTests, AShortcutThatCannotBeReadStopsTheRunBeforeAnythingCha
         EXPECT_EQ(r.exit_code, 2u);
         EXPECT_TRUE(r.err.starts_with(FAILED + "shortcut: cannot read the existing shortcut " + lnk + ": ")) << r.err;
         EXPECT_TRUE(r.err.ends_with(" (os error 32)\n")) << r.err;  // ERROR_SHARING_VIOLATION
-        const auto logged = read_file(log);
+        const auto logged = read_text_if_exists(log);
         ASSERT_TRUE(logged.has_value());
         EXPECT_EQ(logged->find("step: extracting"), std::string::npos) << *logged;
         const Earlier after = look(box, folder);
@@ -182,10 +182,10 @@ TEST(AllOrNothingE2eTests, LeftoversOfAnInterruptedRunAreClearedByTheNext) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Velmora");
     ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", folder}).exit_code, 0u);
-    const auto launcher = read_file(join_path(folder, "VelmoraLauncher.exe"));
+    const auto launcher = read_text_if_exists(join_path(folder, "VelmoraLauncher.exe"));
     // As a kill leaves them: a half-written new launcher, and the uninstaller
     // moved aside with its final name already gone.
-    write_file(join_path(folder, "VelmoraLauncher.exe.tamrik-new"), "half a launch");
+    write_text(join_path(folder, "VelmoraLauncher.exe.tamrik-new"), "half a launch");
     ASSERT_TRUE(MoveFileW(to_wide(join_path(folder, "uninstall.exe")).c_str(),
                           to_wide(join_path(folder, "uninstall.exe.tamrik-old")).c_str()));
 
@@ -193,7 +193,7 @@ TEST(AllOrNothingE2eTests, LeftoversOfAnInterruptedRunAreClearedByTheNext) {
     EXPECT_EQ(r.exit_code, 0u) << r.err;
     EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots",
                                                               "uninstall.exe", "velmora-install.record"}));
-    EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), launcher);
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "VelmoraLauncher.exe")), launcher);
 }
 
 }  // namespace

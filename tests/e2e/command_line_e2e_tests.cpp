@@ -2,7 +2,7 @@
 // outputs and the exit code.
 #include <gtest/gtest.h>
 
-#include "command_line.h"
+#include "cli/command_line.h"
 #include "process_runner.h"
 
 namespace tamrik {

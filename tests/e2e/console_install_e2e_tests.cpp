@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/text.h"
 #include "install_sandbox.h"
 #include "shell_places.h"
 #include "system/win_error.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {
@@ -50,7 +50,7 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
 // Compared as a whole: the test framework's text diff of two programs takes forever.
 void expect_payload_file(const std::string& folder, const std::string& name) {
     static const auto payload = payload_entries();
-    const auto content = read_file(join_path(folder, name));
+    const auto content = read_text_if_exists(join_path(folder, name));
     ASSERT_TRUE(content.has_value()) << name;
     EXPECT_TRUE(*content == payload.at(name)) << name << ": " << content->size() << " bytes";
 }
@@ -139,15 +139,15 @@ TEST(ConsoleInstallE2eTests, SuccessfulInstallations) {
         // folders the environment names get nothing.
         const std::string menu = c.system ? test::common_start_menu_folder() : box.start_menu_folder();
         if (c.start_menu) expect_start_menu(menu, folder);
-        else EXPECT_FALSE(exists(menu));
+        else EXPECT_FALSE(path_exists(menu));
         if (c.desktop && c.system) expect_public_desktop(folder);
         else if (c.desktop) expect_desktop(box, folder);
-        else EXPECT_FALSE(exists(box.desktop_folder()));
+        else EXPECT_FALSE(path_exists(box.desktop_folder()));
         if (c.system) {
-            EXPECT_FALSE(exists(box.start_menu_folder()));
-            EXPECT_FALSE(exists(box.desktop_folder()));
-            EXPECT_FALSE(exists(box.program_files()));
-            if (!c.desktop) EXPECT_FALSE(exists(test::public_desktop_shortcut()));
+            EXPECT_FALSE(path_exists(box.start_menu_folder()));
+            EXPECT_FALSE(path_exists(box.desktop_folder()));
+            EXPECT_FALSE(path_exists(box.program_files()));
+            if (!c.desktop) EXPECT_FALSE(path_exists(test::public_desktop_shortcut()));
         }
         // Only the wizard remembers its folder.
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY), std::nullopt);
@@ -238,11 +238,11 @@ TEST(ConsoleInstallE2eTests, AllUsersShortcutsGoWhereTheShellSaysWhateverTheEnvi
     expect_entry(HKEY_LOCAL_MACHINE, folder);
     expect_start_menu(test::common_start_menu_folder(), folder);
     expect_public_desktop(folder);
-    EXPECT_FALSE(exists(join_path(test::public_desktop_folder(), "Tamrik Launcher.lnk")));
-    EXPECT_FALSE(exists(join_path(test::public_desktop_folder(), "Удалить Tamrik Launcher.lnk")));
+    EXPECT_FALSE(path_exists(join_path(test::public_desktop_folder(), "Tamrik Launcher.lnk")));
+    EXPECT_FALSE(path_exists(join_path(test::public_desktop_folder(), "Удалить Tamrik Launcher.lnk")));
     EXPECT_EQ(folder_names(box.root()), names_in_environment_folders);
     EXPECT_EQ(folder_names(box.start_menu_folder()), std::vector<std::string>{"Tamrik Launcher.lnk"});
-    EXPECT_FALSE(exists(box.program_files()));
+    EXPECT_FALSE(path_exists(box.program_files()));
 }
 
 TEST(ConsoleInstallE2eTests, NonEmptyTargetWithoutOverwriteChangesNothing) {
@@ -252,7 +252,7 @@ TEST(ConsoleInstallE2eTests, NonEmptyTargetWithoutOverwriteChangesNothing) {
         const std::string folder = join_path(box.root(), "Games\\Velmora");
         // Anything at all counts, a hidden file too.
         const std::string file = join_path(folder, quiet ? ".hidden" : "notes.txt");
-        write_file(file, "mine");
+        write_text(file, "mine");
         if (quiet) SetFileAttributesW(to_wide(file).c_str(), FILE_ATTRIBUTE_HIDDEN);
         const auto before = folder_names(folder);
 
@@ -264,10 +264,10 @@ TEST(ConsoleInstallE2eTests, NonEmptyTargetWithoutOverwriteChangesNothing) {
         EXPECT_EQ(r.err, failure_output("target exists and is not empty: " + folder +
                                         " (use --overwrite)"));
         EXPECT_EQ(folder_names(folder), before);
-        EXPECT_EQ(read_file(file), "mine");
+        EXPECT_EQ(read_text_if_exists(file), "mine");
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-        EXPECT_FALSE(exists(box.start_menu_folder()));
-        EXPECT_FALSE(exists(box.desktop_folder()));
+        EXPECT_FALSE(path_exists(box.start_menu_folder()));
+        EXPECT_FALSE(path_exists(box.desktop_folder()));
     }
 }
 
@@ -280,13 +280,13 @@ TEST(ConsoleInstallE2eTests, OverwriteKeepsUserDataAndRewritesTheProgramsAndTheE
         {"Downloads\\part.bin", "part"},   {"LOGS\\launcher.log", "log"},
         {"Backup\\old\\b.dat", "backup"},  {"Version.TXT", "1.0.4"},
     };
-    for (const auto& [name, content] : kept) write_file(join_path(folder, name), content);
-    write_file(join_path(folder, "VelmoraLauncher.exe"), "old launcher");
-    write_file(join_path(folder, "uninstall.exe"), "old uninstaller");
-    write_file(join_path(folder, "old.dll"), "dll");
-    write_file(join_path(folder, "cache\\blob.bin"), "blob");
-    write_file(join_path(folder, "games\\near miss"), "x");
-    write_file(join_path(folder, "version.txt.bak"), "x");
+    for (const auto& [name, content] : kept) write_text(join_path(folder, name), content);
+    write_text(join_path(folder, "VelmoraLauncher.exe"), "old launcher");
+    write_text(join_path(folder, "uninstall.exe"), "old uninstaller");
+    write_text(join_path(folder, "old.dll"), "dll");
+    write_text(join_path(folder, "cache\\blob.bin"), "blob");
+    write_text(join_path(folder, "games\\near miss"), "x");
+    write_text(join_path(folder, "version.txt.bak"), "x");
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(UNINSTALL_KEY).c_str(), 0, nullptr, 0,
                               KEY_WRITE, nullptr, &key, nullptr),
@@ -312,7 +312,7 @@ TEST(ConsoleInstallE2eTests, OverwriteKeepsUserDataAndRewritesTheProgramsAndTheE
               sorted({"Backup", "Downloads", "GAME", "LOGS", "Screenshots", "Version.TXT",
                       "VelmoraLauncher.exe", "cache", "games", "old.dll", "uninstall.exe",
                       "velmora-install.record", "version.txt.bak"}));
-    for (const auto& [name, content] : kept) EXPECT_EQ(read_file(join_path(folder, name)), content);
+    for (const auto& [name, content] : kept) EXPECT_EQ(read_text_if_exists(join_path(folder, name)), content);
     expect_payload_file(folder, "VelmoraLauncher.exe");
     expect_payload_file(folder, "uninstall.exe");
 
@@ -344,11 +344,11 @@ TEST(ConsoleInstallE2eTests, RegistryFailureLeavesNothingBehind) {
     EXPECT_EQ(r.exit_code, 2u);
     EXPECT_EQ(r.out, HEADER + VERIFYING + EXTRACTED + REGISTERING);
     EXPECT_EQ(r.err, failure_output("registry: registry io: " + os_error(ERROR_ACCESS_DENIED)));
-    EXPECT_FALSE(exists(folder));
+    EXPECT_FALSE(path_exists(folder));
     EXPECT_EQ(folder_names(join_path(box.root(), "Games")), std::vector<std::string>{});
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), (std::map<std::wstring, RegData>{}));
-    EXPECT_FALSE(exists(box.start_menu_folder()));
-    EXPECT_FALSE(exists(box.desktop_folder()));
+    EXPECT_FALSE(path_exists(box.start_menu_folder()));
+    EXPECT_FALSE(path_exists(box.desktop_folder()));
 }
 
 struct ShortcutFailure {
@@ -361,7 +361,7 @@ TEST(ConsoleInstallE2eTests, ShortcutFailureTakesBackEverything) {
     const ShortcutFailure cases[] = {
         {"file in place of the Start-menu folder",
          [](const InstallSandbox& box, test::ProcessOptions&) {
-             write_file(box.start_menu_folder(), "in the way");
+             write_text(box.start_menu_folder(), "in the way");
          },
          "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS)},
         {"APPDATA unset",
@@ -369,7 +369,7 @@ TEST(ConsoleInstallE2eTests, ShortcutFailureTakesBackEverything) {
          "shortcut: env var APPDATA not set"},
         {"file in place of the desktop",
          [](const InstallSandbox& box, test::ProcessOptions&) {
-             write_file(box.desktop_folder(), "in the way");
+             write_text(box.desktop_folder(), "in the way");
          },
          "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS)},
         {"USERPROFILE unset",
@@ -387,11 +387,11 @@ TEST(ConsoleInstallE2eTests, ShortcutFailureTakesBackEverything) {
         EXPECT_EQ(r.exit_code, 2u);
         EXPECT_EQ(r.out, HEADER + VERIFYING + EXTRACTED + REGISTERING + SHORTCUTS);
         EXPECT_EQ(r.err, failure_output(c.error));
-        EXPECT_FALSE(exists(folder));
+        EXPECT_FALSE(path_exists(folder));
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-        EXPECT_FALSE(exists(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk")));
-        EXPECT_FALSE(exists(join_path(box.start_menu_folder(), "Удалить Вельмора.lnk")));
-        EXPECT_FALSE(exists(join_path(box.desktop_folder(), "Вельмора.lnk")));
+        EXPECT_FALSE(path_exists(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk")));
+        EXPECT_FALSE(path_exists(join_path(box.start_menu_folder(), "Удалить Вельмора.lnk")));
+        EXPECT_FALSE(path_exists(join_path(box.desktop_folder(), "Вельмора.lnk")));
     }
 }
 
@@ -435,9 +435,9 @@ TEST(ConsoleInstallE2eTests, BrokenPayloadsFailBeforeRegistering) {
             if (std::string(c.variant) == "badpayload")
                 EXPECT_EQ(r.err.size(), failure_output(c.error_start).size() + 64);
             if (c.folder_left) EXPECT_EQ(folder_names(folder), std::vector<std::string>{});
-            else EXPECT_FALSE(exists(folder));
+            else EXPECT_FALSE(path_exists(folder));
             EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-            EXPECT_FALSE(exists(box.start_menu_folder()));
+            EXPECT_FALSE(path_exists(box.start_menu_folder()));
         }
     }
 }

@@ -13,11 +13,11 @@
 #include <set>
 #include <thread>
 
+#include "common/text.h"
 #include "install_sandbox.h"
 #include "pe_image.h"
 #include "process_runner.h"
 #include "temp_folder.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {
@@ -229,8 +229,8 @@ TEST_F(DllPlanting, ConsoleModeLoadsNoPlantedDll) {
     const std::string folder = join_path(sandbox.root(), "Installed");
     const auto install = test::run_process(installer_, {"--dest", folder, "--desktop"}, options(sandbox.options()));
     EXPECT_EQ(install.exit_code, 0u) << install.err;
-    EXPECT_TRUE(install_test::exists(join_path(folder, "VelmoraLauncher.exe")));
-    EXPECT_TRUE(install_test::exists(join_path(sandbox.desktop_folder(), "Вельмора.lnk")));
+    EXPECT_TRUE(install_test::path_exists(join_path(folder, "VelmoraLauncher.exe")));
+    EXPECT_TRUE(install_test::path_exists(join_path(sandbox.desktop_folder(), "Вельмора.lnk")));
 
     EXPECT_EQ(loaded(), std::set<std::string>{});
 }

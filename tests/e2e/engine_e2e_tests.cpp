@@ -9,12 +9,12 @@
 
 #include <thread>
 
-#include "engine/error_text.h"
-#include "engine/install_locations.h"
-#include "engine/pipeline.h"
+#include "common/text.h"
 #include "install_sandbox.h"
+#include "setup/install_locations.h"
+#include "setup/pipeline.h"
+#include "system/error_text.h"
 #include "system/shortcuts.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {
@@ -105,66 +105,7 @@ TEST(EngineE2eTests, PipelineRunsWithoutASink) {
     options.dest = join_path(box.root(), "Velmora");
     options.no_shortcuts = true;
     EXPECT_EQ(run_install(options, ProgressSink()), *options.dest);
-    EXPECT_TRUE(exists(join_path(*options.dest, "VelmoraLauncher.exe")));
-}
-
-void write_last_path(DWORD type, const std::vector<BYTE>& bytes) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(VENDOR_KEY).c_str(), 0, nullptr, 0, KEY_WRITE,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, L"LastInstallPath", 0, type, bytes.data(), DWORD(bytes.size())),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
-std::vector<BYTE> utf16_bytes(const std::wstring& units) {
-    std::vector<BYTE> bytes;
-    for (wchar_t c : units) {
-        bytes.push_back(BYTE(c & 0xFF));
-        bytes.push_back(BYTE(c >> 8));
-    }
-    return bytes;
-}
-
-TEST(EngineE2eTests, RememberedFolderOfEveryStoredForm) {
-    const std::string DEFAULT = "C:\\Games\\Tamrik Launcher";  // Wine's SystemDrive is C:
-    const std::wstring long_path = L"E:\\" + std::wstring(3000, L'я');
-    struct Case {
-        const char* name;
-        DWORD type;
-        std::vector<BYTE> bytes;
-        std::optional<std::string> loaded;
-        std::string initial;
-    };
-    const Case cases[] = {
-        {"surrounding spaces", REG_SZ, utf16_bytes(std::wstring(L"  E:\\Games  \0", 13)),
-         "  E:\\Games  ", "  E:\\Games  "},
-        {"expand string, not expanded", REG_EXPAND_SZ,
-         utf16_bytes(std::wstring(L"%SystemDrive%\\Игры\0", 19)), "%SystemDrive%\\Игры",
-         "%SystemDrive%\\Игры"},
-        {"multi string", REG_MULTI_SZ, utf16_bytes(std::wstring(L"E:\\A\0E:\\B\0\0", 11)),
-         "E:\\A\nE:\\B", "E:\\A\nE:\\B"},
-        {"without terminator", REG_SZ, utf16_bytes(L"E:\\X"), "E:\\X", "E:\\X"},
-        {"longer than the first buffer", REG_SZ, utf16_bytes(long_path + L'\0'), to_utf8(long_path),
-         to_utf8(long_path)},
-        {"dword", REG_DWORD, {1, 0, 0, 0}, std::nullopt, DEFAULT},
-        {"binary", REG_BINARY, utf16_bytes(std::wstring(L"E:\\X\0", 5)), std::nullopt, DEFAULT},
-        {"empty", REG_SZ, utf16_bytes(std::wstring(L"\0", 1)), "", DEFAULT},
-        {"no data", REG_SZ, {}, "", DEFAULT},
-    };
-    ScopedEnv env;
-    env.set("SystemDrive", "C:");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        clean_registry();
-        write_last_path(c.type, c.bytes);
-        EXPECT_EQ(load_last_install_path(), c.loaded);
-        EXPECT_EQ(initial_install_dir(), c.initial);
-    }
-    clean_registry();
-    EXPECT_EQ(load_last_install_path(), std::nullopt);
-    EXPECT_EQ(initial_install_dir(), DEFAULT);
+    EXPECT_TRUE(path_exists(join_path(*options.dest, "VelmoraLauncher.exe")));
 }
 
 TEST(EngineE2eTests, RememberedFolderRoundTrip) {
@@ -201,7 +142,7 @@ DWORD apartment_of_this_thread() {
 TEST(EngineE2eTests, ShellLinkLeavesTheThreadsApartmentAsItWas) {
     InstallSandbox box;
     const std::string target = join_path(box.root(), "Velmora\\VelmoraLauncher.exe");
-    write_file(target, "launcher");
+    write_text(target, "launcher");
 
     // A thread without COM has none again afterwards.
     std::thread([&] {

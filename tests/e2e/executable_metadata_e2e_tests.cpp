@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "assets.h"
-#include "pe_image.h"
+#include "common/text.h"
+#include "embedded/assets.h"
 #include "little_endian.h"
+#include "pe_image.h"
 #include "process_runner.h"
-#include "text.h"
 #include "version_record.h"
 
 namespace tamrik::test {

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <thread>
 
+#include "common/text.h"
 #include "install_sandbox.h"
 #include "process_runner.h"
 #include "system/running_programs.h"
-#include "text.h"
 #include "unix_side.h"
 
 namespace tamrik {
@@ -28,17 +28,17 @@ TEST(InstallFaultsE2eTests, FullDiskFailsAndLeavesNothingBehind) {
     // A real file system of 256 KiB (the payload's programs need about 800),
     // seen through Wine's drive for the Linux root.
     const std::string mount_point = join_path(box.root(), "tiny");
-    create_folders(mount_point);
+    make_folders(mount_point);
     const auto unix_mount = test::unix_path(mount_point);
     if (!unix_mount ||
         !test::run_unix_program("/bin/mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", *unix_mount}))
         GTEST_SKIP() << "no small file system can be mounted here";
-    write_file(join_path(mount_point, "someone's file.txt"), "keep me");
+    write_text(join_path(mount_point, "someone's file.txt"), "keep me");
     const std::string folder = join_path(mount_point, "Tamrik Launcher");
 
     const auto result = box.run({"--silent", "--dest", folder, "--no-shortcuts"});
     const auto left = folder_names(mount_point);
-    const auto kept = read_file(join_path(mount_point, "someone's file.txt"));
+    const auto kept = read_text_if_exists(join_path(mount_point, "someone's file.txt"));
     test::run_unix_program("/bin/umount", {*unix_mount});
 
     EXPECT_EQ(result.exit_code, 2u);
@@ -58,8 +58,8 @@ TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndTheInstallationStaysW
     const InstallSandbox box;
     const std::string folder = join_path(box.root(), "Installed");
     ASSERT_EQ(box.run({"--silent", "--dest", folder, "--no-shortcuts"}).exit_code, 0u);
-    write_file(join_path(folder, "game\\save.dat"), "a save");
-    write_file(join_path(folder, "version.txt"), "1.0.4");
+    write_text(join_path(folder, "game\\save.dat"), "a save");
+    write_text(join_path(folder, "version.txt"), "1.0.4");
     const auto before = test::read_tree(folder);
     const auto entry_before = read_key(HKEY_CURRENT_USER, UNINSTALL_KEY);
 
@@ -93,9 +93,9 @@ TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndTheInstallationStaysW
     // Closed: the same command succeeds and keeps the user data.
     const auto again = box.run(command);
     EXPECT_EQ(again.exit_code, 0u) << again.err;
-    EXPECT_EQ(read_file(launcher_path), payload_entries()["VelmoraLauncher.exe"]);
-    EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "a save");
-    EXPECT_EQ(read_file(join_path(folder, "version.txt")), "1.0.4");
+    EXPECT_EQ(read_text_if_exists(launcher_path), payload_entries()["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "game\\save.dat")), "a save");
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "version.txt")), "1.0.4");
 }
 
 // --close-apps: the running launcher is asked to close as at the end of a
@@ -108,7 +108,7 @@ TEST(InstallFaultsE2eTests, CloseAppsClosesTheLauncherAndStartsItAgainAndLeavesA
     const InstallSandbox box;
     const std::string folder = join_path(box.root(), "Installed");
     ASSERT_EQ(box.run({"--silent", "--dest", folder, "--no-shortcuts"}).exit_code, 0u);
-    write_file(join_path(folder, "game\\save.dat"), "a save");
+    write_text(join_path(folder, "game\\save.dat"), "a save");
     const std::string launcher_path = join_path(folder, "VelmoraLauncher.exe");
     STARTUPINFOW si{sizeof si};
     PROCESS_INFORMATION pi{};
@@ -137,8 +137,8 @@ TEST(InstallFaultsE2eTests, CloseAppsClosesTheLauncherAndStartsItAgainAndLeavesA
     EXPECT_NE(result.out.find("  • закрытие программ, занявших файлы (до 15 с)...\n"), std::string::npos) << result.out;
     ASSERT_EQ(again.size(), 1u) << "the closed launcher was not started again";
     EXPECT_NE(again.front().process_id, pi.dwProcessId);
-    EXPECT_EQ(read_file(launcher_path), payload_entries()["VelmoraLauncher.exe"]);
-    EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "a save");
+    EXPECT_EQ(read_text_if_exists(launcher_path), payload_entries()["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "game\\save.dat")), "a save");
 
     // A program without windows in uninstall.exe's place: asked, waited for,
     // left running; nothing of the installation changes.
@@ -180,7 +180,7 @@ TEST(InstallFaultsE2eTests, CloseAppsClosesTheLauncherAndStartsItAgainAndLeavesA
 
 TEST(InstallFaultsE2eTests, FolderPathLongerThanTheSystemAllows) {
     const InstallSandbox box;
-    write_file(join_path(box.root(), "someone's file.txt"), "keep me");
+    write_text(join_path(box.root(), "someone's file.txt"), "keep me");
     const std::vector<std::string> before = folder_names(box.root());
     struct Case {
         const char* name;
@@ -199,7 +199,7 @@ TEST(InstallFaultsE2eTests, FolderPathLongerThanTheSystemAllows) {
         const auto result = box.run({"--silent", "--dest", c.folder, "--no-shortcuts"});
         EXPECT_EQ(result.exit_code, 2u) << result.out;
         EXPECT_TRUE(result.err.starts_with(FAILED + "io: ")) << result.err;
-        EXPECT_EQ(read_file(join_path(box.root(), "someone's file.txt")), "keep me");
+        EXPECT_EQ(read_text_if_exists(join_path(box.root(), "someone's file.txt")), "keep me");
     }
 }
 

@@ -13,36 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/payload.h"
+#include "common/text.h"
+#include "embedded/payload.h"
 #include "shell_places.h"
 #include "std_path.h"
-#include "text.h"
+#include "system/com.h"
 
 namespace tamrik::install_test {
 namespace fs = std::filesystem;
-
-bool exists(const std::string& path) {
-    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void create_folders(const std::string& path) {
-    std::error_code error;
-    fs::create_directories(path_from_utf8(path), error);
-}
-
-void write_file(const std::string& path, const std::string& content) {
-    create_folders(path_to_utf8(path_from_utf8(path).parent_path()));
-    std::ofstream out(path_from_utf8(path), std::ios::binary);
-    out << content;
-}
-
-std::optional<std::string> read_file(const std::string& path) {
-    std::ifstream in(path_from_utf8(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::map<std::string, std::string> payload_entries() {
     std::map<std::string, std::string> entries;
@@ -142,61 +120,36 @@ std::map<std::wstring, RegData> expected_uninstall_entry(const std::string& fold
     };
 }
 
-namespace {
-
-// COM for one call on the test's thread, balanced.
-class TestApartment {
-public:
-    TestApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~TestApartment() {
-        if (initialised_) CoUninitialize();
-    }
-
-private:
-    bool initialised_;
-};
-
-template <class T>
-struct Released {
-    T* p = nullptr;
-    ~Released() {
-        if (p) p->Release();
-    }
-};
-
-}  // namespace
-
 std::optional<Shortcut> read_shortcut(const std::string& lnk) {
-    if (!exists(lnk)) return std::nullopt;
-    TestApartment apartment;
-    Released<IShellLinkW> link;
-    Released<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link.p))) ||
-        FAILED(link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p))) ||
-        FAILED(file.p->Load(to_wide(lnk).c_str(), STGM_READ)))
+    if (!path_exists(lnk)) return std::nullopt;
+    const auto apartment = ComApartment::enter_single_threaded();
+    ComPtr<IShellLinkW> link;
+    ComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) ||
+        FAILED(file->Load(to_wide(lnk).c_str(), STGM_READ)))
         return std::nullopt;
     Shortcut s;
     wchar_t buffer[4096] = {};
-    if (SUCCEEDED(link.p->GetPath(buffer, 4096, nullptr, SLGP_RAWPATH))) s.path = buffer;
+    if (SUCCEEDED(link->GetPath(buffer, 4096, nullptr, SLGP_RAWPATH))) s.path = buffer;
     buffer[0] = 0;
     PIDLIST_ABSOLUTE items = nullptr;
-    if (SUCCEEDED(link.p->GetIDList(&items)) && items) {
+    if (SUCCEEDED(link->GetIDList(&items)) && items) {
         if (SHGetPathFromIDListW(items, buffer)) s.id_list_path = buffer;
         CoTaskMemFree(items);
     }
     buffer[0] = 0;
-    if (SUCCEEDED(link.p->GetWorkingDirectory(buffer, 4096))) s.working_directory = buffer;
+    if (SUCCEEDED(link->GetWorkingDirectory(buffer, 4096))) s.working_directory = buffer;
     buffer[0] = 0;
-    if (SUCCEEDED(link.p->GetDescription(buffer, 4096))) s.description = buffer;
+    if (SUCCEEDED(link->GetDescription(buffer, 4096))) s.description = buffer;
     buffer[0] = 0;
     int index = -1;
-    if (SUCCEEDED(link.p->GetIconLocation(buffer, 4096, &index))) {
+    if (SUCCEEDED(link->GetIconLocation(buffer, 4096, &index))) {
         s.icon_path = buffer;
         s.icon_index = index;
     }
     buffer[0] = 0;
-    if (SUCCEEDED(link.p->GetArguments(buffer, 4096))) s.arguments = buffer;
+    if (SUCCEEDED(link->GetArguments(buffer, 4096))) s.arguments = buffer;
     return s;
 }
 
@@ -238,19 +191,6 @@ Shortcut expected_shortcut(const std::string& target) {
                     L"Вельмора Лаунчер", path, 0, L""};
 }
 
-void write_shortcut(const std::string& lnk, const std::string& target) {
-    create_folders(path_to_utf8(path_from_utf8(lnk).parent_path()));
-    TestApartment apartment;
-    Released<IShellLinkW> link;
-    Released<IPersistFile> file;
-    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                  reinterpret_cast<void**>(&link.p));
-    if (SUCCEEDED(hr)) hr = link.p->SetPath(to_wide(target).c_str());
-    if (SUCCEEDED(hr)) hr = link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p));
-    if (SUCCEEDED(hr)) hr = file.p->Save(to_wide(lnk).c_str(), TRUE);
-    EXPECT_TRUE(SUCCEEDED(hr)) << "writing " << lnk;
-}
-
 void clean_registry() {
     delete_key_tree(HKEY_CURRENT_USER, UNINSTALL_KEY);
     delete_key_tree(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
@@ -275,7 +215,7 @@ InstallSandbox::InstallSandbox() {
     GetTempPathW(MAX_PATH + 1, temp);
     root_ = join_path(to_utf8(temp), "install-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
                                          std::to_string(counter++));
-    create_folders(root_);
+    make_folders(root_);
     clean_registry();
     remove_default_folder();
     // Under Wine the first process that needs the desktop starts explorer.exe,

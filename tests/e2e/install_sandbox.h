@@ -18,6 +18,7 @@
 
 #include "folder_tree.h"
 #include "process_runner.h"
+#include "shortcut_file.h"
 
 namespace tamrik::install_test {
 
@@ -26,11 +27,13 @@ inline constexpr const char* UNINSTALL_KEY =
 inline constexpr const char* VENDOR_KEY = "Software\\Orlend Studio\\Velmora";
 inline constexpr const char* PER_USER_DEFAULT = "C:\\Games\\Tamrik Launcher";
 
-bool exists(const std::string& path);
-void create_folders(const std::string& path);
-void write_file(const std::string& path, const std::string& content);
-std::optional<std::string> read_file(const std::string& path);
 using test::folder_names;
+using test::make_folders;
+using test::path_exists;
+using test::read_text;
+using test::read_text_if_exists;
+using test::write_shortcut;
+using test::write_text;
 
 // The entries of the installer's embedded payload, by name.
 std::map<std::string, std::string> payload_entries();
@@ -70,8 +73,6 @@ std::optional<Shortcut> read_shortcut(const std::string& lnk);
 // What the installer writes for a target file. `path` is the target as far as
 // the ANSI code page carries it.
 Shortcut expected_shortcut(const std::string& target);
-// A .lnk written through the shell, as an earlier version would have left it.
-void write_shortcut(const std::string& lnk, const std::string& target);
 
 class InstallSandbox {
 public:

@@ -17,9 +17,9 @@
 #include <filesystem>
 #include <random>
 
+#include "common/text.h"
 #include "install_sandbox.h"
 #include "std_path.h"
-#include "text.h"
 #include "wizard_run.h"
 
 namespace tamrik::install_test {
@@ -97,7 +97,7 @@ TEST(KillLoopE2eTests, AKilledRunNeverLeavesAPartOfAProgramAndThePlainReRunCompl
         if (earlier) {
             for (const std::string& name : PROGRAMS) {
                 before[name] = earlier_bytes(name, runs);
-                write_file(join_path(folder, name), before[name]);
+                write_text(join_path(folder, name), before[name]);
             }
         } else {
             remove_installation(box, folder);
@@ -122,7 +122,7 @@ TEST(KillLoopE2eTests, AKilledRunNeverLeavesAPartOfAProgramAndThePlainReRunCompl
 
         int replaced = 0;
         for (const std::string& name : PROGRAMS) {
-            const auto bytes = read_file(join_path(folder, name));
+            const auto bytes = read_text_if_exists(join_path(folder, name));
             if (earlier) {
                 // The final name of a file that was there is never missing.
                 ASSERT_TRUE(bytes.has_value())

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "payload_sandbox.h"
-#include "text.h"
 
 namespace tamrik::test {
 namespace {

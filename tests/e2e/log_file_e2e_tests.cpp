@@ -8,13 +8,13 @@
 
 #include <regex>
 
-#include "app.h"
-#include "argument_quoting.h"
-#include "command_line.h"
+#include "cli/app.h"
+#include "cli/command_line.h"
 #include "command_line_splitter.h"
+#include "common/argument_quoting.h"
+#include "common/text.h"
 #include "install_sandbox.h"
 #include "system/win_error.h"
-#include "text.h"
 #include "unix_side.h"
 #include "wizard_run.h"
 
@@ -35,7 +35,7 @@ std::vector<LogLine> read_log(const std::string& path) {
     static const std::regex form(
         R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} [+-]\d{2}:\d{2} \[(\d+)\] \[([a-z-]+)\] \[([a-z]+)\] (.*)$)");
     std::vector<LogLine> lines;
-    const auto content = read_file(path);
+    const auto content = read_text_if_exists(path);
     if (!content) {
         ADD_FAILURE() << "no log file " << path;
         return lines;
@@ -156,11 +156,11 @@ TEST(LogFileE2eTests, ConsoleInstallationWritesEveryStepFileValueAndShortcutAndT
     EXPECT_FALSE(mentions(record, "debug ")) << ::testing::PrintToString(record);
 
     // Run again over it: the file keeps the first run and gets the second.
-    const auto before = read_file(log);
+    const auto before = read_text_if_exists(log);
     std::vector<std::string> again = args;
     again.push_back("--overwrite");
     ASSERT_EQ(box.run(again).exit_code, 0u);
-    const auto after = read_file(log);
+    const auto after = read_text_if_exists(log);
     ASSERT_TRUE(before && after);
     EXPECT_TRUE(after->starts_with(*before));
     const auto second = read_log(log);
@@ -179,7 +179,7 @@ TEST(LogFileE2eTests, ConsoleInstallationWritesEveryStepFileValueAndShortcutAndT
 TEST(LogFileE2eTests, FailedInstallationLogsTheErrorTextAndExitCodeAndWritesNothing) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Occupied");
-    write_file(join_path(folder, "notes.txt"), "mine");
+    write_text(join_path(folder, "notes.txt"), "mine");
     const std::string log = join_path(box.root(), "setup.log");
 
     const auto r = box.run({"--silent", "--dest", folder, "--log", log});
@@ -222,7 +222,7 @@ TEST(LogFileE2eTests, ALogInsideTheFolderDoesNotMakeItSomeoneElses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string folder = join_path(box.root(), "Velmora " + std::to_string(++round));
-        for (const char* other : c.others) write_file(join_path(folder, other), "mine");
+        for (const char* other : c.others) write_text(join_path(folder, other), "mine");
         const std::string log = join_path(folder, c.log);
         const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder, "--log", log});
         EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
@@ -230,14 +230,14 @@ TEST(LogFileE2eTests, ALogInsideTheFolderDoesNotMakeItSomeoneElses) {
         if (c.exit_code == 0) {
             EXPECT_EQ(r.err, "");
             expect_in_order(record, {"info folder before: empty", "info exit code: 0"});
-            EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+            EXPECT_TRUE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
         } else {
             EXPECT_EQ(r.err, "\n✗ установка не удалась: target exists and is not empty: " + folder +
                                  " (use --overwrite)\n");
             expect_in_order(record, {"info folder before: holds other files", "info exit code: 2"});
-            EXPECT_FALSE(exists(join_path(folder, "VelmoraLauncher.exe")));
+            EXPECT_FALSE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
         }
-        for (const char* other : c.others) EXPECT_EQ(read_file(join_path(folder, other)), "mine");
+        for (const char* other : c.others) EXPECT_EQ(read_text_if_exists(join_path(folder, other)), "mine");
         clean_registry();
     }
 }
@@ -250,7 +250,7 @@ TEST(LogFileE2eTests, ElevatedCopyAppendsToTheFileTheFirstProcessNamedRelative) 
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Для всех");
     const std::string elsewhere = join_path(box.root(), "shell folder");
-    create_folders(elsewhere);
+    make_folders(elsewhere);
     wchar_t saved[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, saved);
     ASSERT_TRUE(SetCurrentDirectoryW(to_wide(box.root()).c_str()));
@@ -354,9 +354,9 @@ TEST(LogFileE2eTests, PathsThatAreNoLogFileAreRefusedBeforeAnythingIsInstalled) 
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Velmora");
     const std::string logs = join_path(box.root(), "logs");
-    write_file(join_path(logs, "old.log"), "earlier lines\n");
+    write_text(join_path(logs, "old.log"), "earlier lines\n");
     const std::string plain = join_path(box.root(), "plain.txt");
-    write_file(plain, "a file, not a folder");
+    write_text(plain, "a file, not a folder");
 
     struct Case {
         const char* name;
@@ -386,11 +386,11 @@ TEST(LogFileE2eTests, PathsThatAreNoLogFileAreRefusedBeforeAnythingIsInstalled) 
         EXPECT_EQ(r.exit_code, c.exit_code);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
-        EXPECT_FALSE(exists(folder));
+        EXPECT_FALSE(path_exists(folder));
     }
     EXPECT_EQ(folder_names(logs), std::vector<std::string>{"old.log"});
-    EXPECT_EQ(read_file(join_path(logs, "old.log")), "earlier lines\n");
-    EXPECT_EQ(read_file(plain), "a file, not a folder");
+    EXPECT_EQ(read_text_if_exists(join_path(logs, "old.log")), "earlier lines\n");
+    EXPECT_EQ(read_text_if_exists(plain), "a file, not a folder");
 }
 
 // A link in the log's place, symbolic or a second name of the file (a hard
@@ -412,7 +412,7 @@ TEST(LogFileE2eTests, ALinkInTheLogsPlaceIsRefusedAndItsTargetKept) {
         SCOPED_TRACE(c.name);
         InstallSandbox box;
         const std::string target = join_path(box.root(), "system.ini");
-        write_file(target, "[keep]\n");
+        write_text(target, "[keep]\n");
         const std::string link = join_path(box.root(), "setup.log");
         if (!c.make(target, link)) {
             ADD_FAILURE() << "the link could not be made (not running under Wine?)";
@@ -422,8 +422,8 @@ TEST(LogFileE2eTests, ALinkInTheLogsPlaceIsRefusedAndItsTargetKept) {
         const auto r = box.run({"--silent", "--dest", folder, "--log", link});
         EXPECT_EQ(r.exit_code, 1u);
         EXPECT_EQ(r.err, error_output("--log: это ссылка, а не файл: " + link));
-        EXPECT_EQ(read_file(target), "[keep]\n");
-        EXPECT_FALSE(exists(folder));
+        EXPECT_EQ(read_text_if_exists(target), "[keep]\n");
+        EXPECT_FALSE(path_exists(folder));
         // The sandbox's clean-up does not expect a Unix link among its files.
         EXPECT_TRUE(DeleteFileW(to_wide(link).c_str()));
     }
@@ -436,10 +436,10 @@ TEST(LogFileE2eTests, TheWizardLogsThereToo) {
     if (!test::unix_path("C:\\")) GTEST_SKIP() << "not running under Wine";
     InstallSandbox box;
     const std::string blocked = join_path(box.root(), "Blocked");
-    write_file(blocked, "not a folder");
+    write_text(blocked, "not a folder");
     const std::string log = join_path(box.root(), "wizard.log");
     const std::string screens = test::bin_dir() + "..\\gui-screens";
-    create_folders(screens);
+    make_folders(screens);
     std::uint32_t exit_code = 0xFFFFFFFF;
     {
         WizardProcess wizard(test::installer_exe(), {"--log", log}, box.options());

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "command_line_splitter.h"
+#include "common/text.h"
 #include "install_sandbox.h"
-#include "text.h"
 
 namespace tamrik::install_test {
 namespace {
@@ -50,7 +50,7 @@ TEST(OneAtATimeE2eTests, ASecondRunWaitsThenGivesUpWithItsText) {
     const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder});
     EXPECT_EQ(r.exit_code, 2u);
     EXPECT_EQ(r.err, BUSY);
-    EXPECT_FALSE(exists(folder));
+    EXPECT_FALSE(path_exists(folder));
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
 }
 
@@ -109,7 +109,7 @@ TEST(OneAtATimeE2eTests, TheMachineWideLockIsReliedOnOnlyWhenAnAdministratorMade
         EXPECT_EQ(r.exit_code, 2u);
         EXPECT_EQ(r.err, BUSY);
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "it waited for a lock it does not rely on";
-        EXPECT_FALSE(exists(folder));
+        EXPECT_FALSE(path_exists(folder));
         EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
     }
     for (const WELL_KNOWN_SID_TYPE owner : {WinBuiltinAdministratorsSid, WinLocalSystemSid}) {
@@ -129,7 +129,7 @@ TEST(OneAtATimeE2eTests, TheMachineWideLockIsReliedOnOnlyWhenAnAdministratorMade
         const auto r = run.get();
         holder.join();
         EXPECT_EQ(r.exit_code, 0u) << r.err;
-        EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+        EXPECT_TRUE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
         EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), expected_uninstall_entry(folder));
         clean_registry();
         test::remove_tree(folder);
@@ -150,7 +150,7 @@ TEST(OneAtATimeE2eTests, ASecondRunGoesOnOnceTheFirstEnds) {
     const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder});
     holder.join();
     EXPECT_EQ(r.exit_code, 0u) << r.err;
-    EXPECT_TRUE(exists(join_path(folder, "uninstall.exe")));
+    EXPECT_TRUE(path_exists(join_path(folder, "uninstall.exe")));
 }
 
 // The uninstaller finishing (its copy still to delete uninstall.exe) and an
@@ -170,8 +170,8 @@ TEST(OneAtATimeE2eTests, AnInstallerRightAfterTheUninstallerEndsCorrectOrRefused
         EXPECT_EQ(removed.exit_code, 0u) << removed.err;
         Sleep(3000);  // the uninstaller's copy has done its part by now
         if (installed.exit_code == 0) {
-            EXPECT_TRUE(exists(join_path(folder, "uninstall.exe")));
-            EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+            EXPECT_TRUE(path_exists(join_path(folder, "uninstall.exe")));
+            EXPECT_TRUE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
             EXPECT_TRUE(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY).has_value());
         } else {
             EXPECT_EQ(installed.exit_code, 2u);
@@ -197,7 +197,7 @@ TEST(OneAtATimeE2eTests, TwoInstallersAtOnceLeaveOneConsistentInstallation) {
     EXPECT_TRUE(registered == first || registered == second) << registered;
     EXPECT_EQ(read_shortcut(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk")),
               expected_shortcut(join_path(registered, "VelmoraLauncher.exe")));
-    EXPECT_TRUE(exists(join_path(registered, "uninstall.exe")));
+    EXPECT_TRUE(path_exists(join_path(registered, "uninstall.exe")));
 }
 
 // All-users runs at once wait for each other: the lock the first one made is
@@ -211,7 +211,7 @@ TEST(OneAtATimeE2eTests, AllUsersInstallersAtOnceEachWaitTheirTurn) {
     const auto three = box.run(args);
     for (const auto& r : {one.get(), two.get(), three}) EXPECT_EQ(r.exit_code, 0u) << r.err;
     EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), expected_uninstall_entry(folder));
-    EXPECT_TRUE(exists(join_path(folder, "uninstall.exe")));
+    EXPECT_TRUE(path_exists(join_path(folder, "uninstall.exe")));
     delete_key_tree(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
 }
 
@@ -242,8 +242,8 @@ TEST(OneAtATimeE2eTests, AFolderWithOnlyTheUserDataAnUninstallLeftIsAccepted) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Velmora");
     ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", folder}).exit_code, 0u);
-    write_file(join_path(folder, "game\\save.dat"), "сохранение");
-    write_file(join_path(folder, "Logs\\launcher.log"), "журнал");
+    write_text(join_path(folder, "game\\save.dat"), "сохранение");
+    write_text(join_path(folder, "Logs\\launcher.log"), "журнал");
     ASSERT_EQ(test::run_process(join_path(folder, "uninstall.exe"), {"--uninstall", "--silent"}, box.options())
                   .exit_code,
               0u);
@@ -254,9 +254,9 @@ TEST(OneAtATimeE2eTests, AFolderWithOnlyTheUserDataAnUninstallLeftIsAccepted) {
 
     const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder});
     EXPECT_EQ(r.exit_code, 0u) << r.err;
-    EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "сохранение");
-    EXPECT_EQ(read_file(join_path(folder, "Logs\\launcher.log")), "журнал");
-    EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "game\\save.dat")), "сохранение");
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "Logs\\launcher.log")), "журнал");
+    EXPECT_TRUE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "command_line.h"
+#include "cli/command_line.h"
 #include "command_line_splitter.h"
+#include "common/text.h"
 #include "install_sandbox.h"
-#include "text.h"
 
 namespace tamrik::install_test {
 namespace {
@@ -41,8 +41,8 @@ void expect_contains(const Tree& tree, const Tree& expected) {
 }
 
 bool wait_until_gone(const std::string& path) {
-    for (int i = 0; i < 200 && exists(path); ++i) Sleep(100);
-    return !exists(path);
+    for (int i = 0; i < 200 && path_exists(path); ++i) Sleep(100);
+    return !path_exists(path);
 }
 
 // Runs the entry's QuietUninstallString from another folder, as Windows does.
@@ -76,7 +76,7 @@ TEST(OwnershipE2eTests, ASharedFolderKeepsEveryForeignEntryThroughReinstallsAndT
         EXPECT_TRUE(now.contains("velmora-install.record"));
     }
     // "Game" was there before: the data folder of that name is the user's, not ours.
-    const auto record = read_file(join_path(shared, "velmora-install.record"));
+    const auto record = read_text_if_exists(join_path(shared, "velmora-install.record"));
     ASSERT_TRUE(record);
     EXPECT_EQ(*record,
               "velmora-install-record 1\nproduct Velmora\nversion 1.0.5\n"
@@ -105,14 +105,14 @@ TEST(OwnershipE2eTests, AForeignUninstallerMarksNoInstallation) {
     EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"VelmoraLauncher.exe", "data", "game", "other.dll",
                                                               "screenshots", "uninstall.exe",
                                                               "velmora-install.record"}));
-    EXPECT_EQ(read_file(join_path(folder, "other.dll")), "dll");
-    EXPECT_EQ(read_file(join_path(folder, "data\\x.bin")), "x");
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "other.dll")), "dll");
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "data\\x.bin")), "x");
 }
 
 TEST(OwnershipE2eTests, AnEmptyFolderArgumentIsRefusedAndNothingIsWritten) {
     InstallSandbox box;
     const std::string current = join_path(box.root(), "current");
-    write_file(join_path(current, "mine.txt"), "mine");
+    write_text(join_path(current, "mine.txt"), "mine");
     auto options = box.options();
     options.working_directory = current;
     for (const std::vector<std::string>& args :
@@ -124,7 +124,7 @@ TEST(OwnershipE2eTests, AnEmptyFolderArgumentIsRefusedAndNothingIsWritten) {
         EXPECT_EQ(r.err, "error: --dest требует путь\n\n" + std::string(HELP_TEXT) + "\n");
         EXPECT_EQ(folder_names(current), std::vector<std::string>{"mine.txt"});
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-        EXPECT_FALSE(exists(box.start_menu_folder()));
+        EXPECT_FALSE(path_exists(box.start_menu_folder()));
     }
 }
 
@@ -134,7 +134,7 @@ TEST(OwnershipE2eTests, AnEmptyFolderArgumentIsRefusedAndNothingIsWritten) {
 TEST(OwnershipE2eTests, ARelativeFolderIsMadeAbsoluteEverywhere) {
     InstallSandbox box;
     const std::string current = join_path(box.root(), "cwd");
-    create_folders(current);
+    make_folders(current);
     auto options = box.options();
     options.working_directory = current;
     const std::string absolute = join_path(current, "Games\\Velmora");
@@ -153,7 +153,7 @@ TEST(OwnershipE2eTests, ARelativeFolderIsMadeAbsoluteEverywhere) {
     const auto removed = run_quiet_uninstall(box, box.root());
     EXPECT_EQ(removed.exit_code, 0u) << removed.err;
     EXPECT_TRUE(wait_until_gone(absolute));
-    EXPECT_FALSE(exists(box.start_menu_folder()));
+    EXPECT_FALSE(path_exists(box.start_menu_folder()));
 }
 
 // An installation made by the previous version has no record: the upgrade
@@ -170,7 +170,7 @@ TEST(OwnershipE2eTests, AnInstallationWithoutRecordIsUpgradedAndRemovedWithoutLo
 
     const auto r = box.run({"--silent", "--overwrite", "--dest", folder});
     EXPECT_EQ(r.exit_code, 0u) << r.err;
-    const auto record = read_file(join_path(folder, "velmora-install.record"));
+    const auto record = read_text_if_exists(join_path(folder, "velmora-install.record"));
     ASSERT_TRUE(record);
     EXPECT_EQ(*record,
               "velmora-install-record 1\nproduct Velmora\nversion 1.0.5\n"
@@ -204,7 +204,7 @@ TEST(OwnershipE2eTests, AHostileRecordReachesNothingOutsideTheFolder) {
         "file ..\\neighbour\\Documents\\precious.txt\nfolder " + neighbour + "\nfolder ..\n";
     for (const bool uninstall : {false, true}) {
         SCOPED_TRACE(uninstall ? "uninstaller" : "installer");
-        write_file(join_path(folder, "velmora-install.record"), hostile);
+        write_text(join_path(folder, "velmora-install.record"), hostile);
         const auto r = uninstall ? run_quiet_uninstall(box, box.root())
                                  : box.run({"--silent", "--overwrite", "--no-shortcuts", "--dest", folder});
         EXPECT_EQ(r.exit_code, 0u) << r.err;

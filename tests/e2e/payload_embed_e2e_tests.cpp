@@ -7,17 +7,13 @@
 #include <functional>
 #include <iterator>
 
+#include "common/text.h"
+#include "folder_tree.h"
 #include "process_runner.h"
 #include "std_path.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path_from_utf8(path), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::size_t count_occurrences(const std::string& haystack, const std::string& needle) {
     const std::boyer_moore_searcher searcher(needle.begin(), needle.end());
@@ -33,18 +29,18 @@ std::size_t count_occurrences(const std::string& haystack, const std::string& ne
 const std::string PAYLOAD_DIR = test::bin_dir() + "..\\payload-zip\\";
 
 TEST(PayloadEmbedE2eTests, TheInstallerCarriesTheZippedArchiveOnce) {
-    const std::string zip = read_file(PAYLOAD_DIR + "payload.zip");
+    const std::string zip = test::read_text(PAYLOAD_DIR + "payload.zip");
     ASSERT_GT(zip.size(), 22u);
     ASSERT_TRUE(zip.starts_with("PK\x03\x04"));
-    const std::string exe = read_file(test::installer_exe());
+    const std::string exe = test::read_text(test::installer_exe());
     ASSERT_FALSE(exe.empty());
     EXPECT_EQ(count_occurrences(exe, zip), 1u);
 }
 
 TEST(PayloadEmbedE2eTests, TestBuildsCarryTheirOwnPayloads) {
-    const std::string zip = read_file(PAYLOAD_DIR + "payload.zip");
-    const std::string bad_crc = read_file(PAYLOAD_DIR + "payload-bad-crc.zip");
-    const std::string not_zip = read_file(PAYLOAD_DIR + "not-zip.bin");
+    const std::string zip = test::read_text(PAYLOAD_DIR + "payload.zip");
+    const std::string bad_crc = test::read_text(PAYLOAD_DIR + "payload-bad-crc.zip");
+    const std::string not_zip = test::read_text(PAYLOAD_DIR + "not-zip.bin");
     ASSERT_EQ(bad_crc.size(), zip.size());
     ASSERT_NE(bad_crc, zip);
     ASSERT_FALSE(not_zip.empty());
@@ -55,8 +51,8 @@ TEST(PayloadEmbedE2eTests, TestBuildsCarryTheirOwnPayloads) {
         {"tamrik-installer-notzippayload.exe", not_zip},
     };
     for (const auto& [name, payload] : carried)
-        EXPECT_EQ(count_occurrences(read_file(exe_dir + name), payload), 1u) << name;
-    const std::string empty = read_file(exe_dir + "tamrik-installer-emptypayload.exe");
+        EXPECT_EQ(count_occurrences(test::read_text(exe_dir + name), payload), 1u) << name;
+    const std::string empty = test::read_text(exe_dir + "tamrik-installer-emptypayload.exe");
     ASSERT_FALSE(empty.empty());
     EXPECT_EQ(count_occurrences(empty, zip), 0u);
 }

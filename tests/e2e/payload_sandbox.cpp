@@ -14,37 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include "common/argument_quoting.h"
+#include "common/text.h"
 #include "shell_places.h"
-#include "argument_quoting.h"
 #include "std_path.h"
-#include "text.h"
 
 namespace tamrik::test {
 namespace fs = std::filesystem;
 
 std::string payload_bin_dir() { return bin_dir() + "..\\payload-bin\\"; }
-
-bool path_exists(const std::string& path) {
-    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void write_text_file(const std::string& path, const std::string& content) {
-    make_folders(path_to_utf8(path_from_utf8(path).parent_path()));
-    std::ofstream out(path_from_utf8(path), std::ios::binary);
-    out << content;
-}
-
-std::string read_text_file(const std::string& path) {
-    std::ifstream in(path_from_utf8(path), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void make_folders(const std::string& path) {
-    std::error_code error;
-    fs::create_directories(path_from_utf8(path), error);
-}
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -135,22 +113,6 @@ bool entry_exists(HKEY root) {
 }
 
 void delete_entry(HKEY root) { RegDeleteTreeW(root, to_wide(UNINSTALL_KEY).c_str()); }
-
-void write_shortcut(const std::string& lnk, const std::string& target) {
-    make_folders(path_to_utf8(path_from_utf8(lnk).parent_path()));
-    const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    IShellLinkW* link = nullptr;
-    IPersistFile* file = nullptr;
-    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                  reinterpret_cast<void**>(&link));
-    if (SUCCEEDED(hr)) hr = link->SetPath(to_wide(target).c_str());
-    if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    if (SUCCEEDED(hr)) hr = file->Save(to_wide(lnk).c_str(), TRUE);
-    if (file != nullptr) file->Release();
-    if (link != nullptr) link->Release();
-    if (initialised) CoUninitialize();
-    EXPECT_TRUE(SUCCEEDED(hr)) << "shortcut " << lnk << ": HRESULT " << std::hex << static_cast<unsigned long>(hr);
-}
 
 bool wine_lists_product() {
     const auto r = run_process("C:\\windows\\system32\\uninstaller.exe", {"--list"});

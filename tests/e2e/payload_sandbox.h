@@ -15,6 +15,7 @@
 
 #include "folder_tree.h"
 #include "process_runner.h"
+#include "shortcut_file.h"
 
 namespace tamrik::test {
 
@@ -22,11 +23,6 @@ inline constexpr const char* UNINSTALL_KEY = "Software\\Microsoft\\Windows\\Curr
 
 // build/payload-bin, beside build/bin, with a trailing backslash.
 std::string payload_bin_dir();
-
-bool path_exists(const std::string& path);
-void write_text_file(const std::string& path, const std::string& content);
-std::string read_text_file(const std::string& path);
-void make_folders(const std::string& path);
 
 // Polls until the condition holds or the time is up; gives the last answer.
 bool eventually(const std::function<bool()>& condition,
@@ -43,9 +39,6 @@ void write_uninstall_entry(HKEY root, const std::string& folder);
 std::optional<std::string> read_entry_string(HKEY root, const std::string& value);
 bool entry_exists(HKEY root);
 void delete_entry(HKEY root);
-
-// A .lnk file with the target, written through the shell.
-void write_shortcut(const std::string& lnk, const std::string& target);
 
 // Whether Wine's own list of installed programs ("uninstaller --list") shows
 // the product's entry.

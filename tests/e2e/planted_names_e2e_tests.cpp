@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "install_sandbox.h"
 #include "system/folder_security.h"
-#include "text.h"
 #include "unix_side.h"
 
 namespace tamrik::install_test {
@@ -32,8 +32,8 @@ TEST(PlantedNamesE2eTests, AHardLinkUnderANameTheRunWritesLosesOnlyItsName) {
         InstallSandbox box;
         const std::string outside = join_path(box.root(), "outside.txt");
         const std::string planted = join_path(box.root(), "Planted");
-        write_file(outside, OUTSIDE_TEXT);
-        create_folders(planted);
+        write_text(outside, OUTSIDE_TEXT);
+        make_folders(planted);
         hard_link(join_path(planted, name), outside);
 
         for (int run = 1; run <= 2; ++run) {
@@ -41,7 +41,7 @@ TEST(PlantedNamesE2eTests, AHardLinkUnderANameTheRunWritesLosesOnlyItsName) {
             EXPECT_EQ(r.exit_code, 0u) << r.err;
             EXPECT_EQ(r.err, "");
         }
-        EXPECT_EQ(read_file(outside), OUTSIDE_TEXT);
+        EXPECT_EQ(read_text_if_exists(outside), OUTSIDE_TEXT);
         const Tree tree = test::read_tree(planted);
         for (const auto& [entry, bytes] : payload_entries()) EXPECT_EQ(tree.at(entry), bytes) << entry;
         EXPECT_TRUE(tree.at("velmora-install.record").starts_with("velmora-install-record 1"));
@@ -56,7 +56,7 @@ TEST(PlantedNamesE2eTests, ALeftoverHeldOpenStopsTheRunBeforeAnythingChanges) {
     const std::string folder = join_path(box.root(), "Velmora");
     ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", folder}).exit_code, 0u);
     const std::string leftover = join_path(folder, "uninstall.exe.tamrik-new");
-    write_file(leftover, "left by a killed run");
+    write_text(leftover, "left by a killed run");
     const Tree before = test::read_tree(folder);
     const HANDLE held = CreateFileW(to_wide(leftover).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -70,7 +70,7 @@ TEST(PlantedNamesE2eTests, ALeftoverHeldOpenStopsTheRunBeforeAnythingChanges) {
     // Let go, the next run clears it and installs.
     const auto again = box.run({"--silent", "--overwrite", "--no-shortcuts", "--dest", folder});
     EXPECT_EQ(again.exit_code, 0u) << again.err;
-    EXPECT_FALSE(exists(leftover));
+    EXPECT_FALSE(path_exists(leftover));
 }
 
 // A link in the folder's place, or on the way to it: refused before anything
@@ -107,8 +107,8 @@ TEST(PlantedNamesE2eTests, TheUninstallerStartedByItsShortNameRemovesTheInstalla
     options.working_directory = box.root();
     const auto r = test::run_process(short_path, {"--uninstall", "--silent"}, options);
     EXPECT_EQ(r.exit_code, 0u) << r.err;
-    for (int i = 0; i < 200 && exists(folder); ++i) Sleep(100);
-    EXPECT_FALSE(exists(folder));
+    for (int i = 0; i < 200 && path_exists(folder); ++i) Sleep(100);
+    EXPECT_FALSE(path_exists(folder));
     EXPECT_FALSE(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY));
 }
 
@@ -119,7 +119,7 @@ TEST(PlantedNamesE2eTests, AnAllUsersFolderOthersMayWriteIsClosedOrRefused) {
     const std::string shared = join_path(box.root(), "Shared");
     const std::string empty = join_path(box.root(), "Empty");
     test::make_tree(shared, {{"notes.txt", "someone's"}});
-    create_folders(empty);
+    make_folders(empty);
     if (!test::open_to_everyone(shared) || !test::open_to_everyone(empty)) GTEST_SKIP() << "no Unix side here";
 
     const auto refused = box.run({"--system", "--silent", "--overwrite", "--no-shortcuts", "--dest", shared});

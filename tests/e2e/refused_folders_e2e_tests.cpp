@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "install_sandbox.h"
-#include "payload_sandbox.h"
 #include "known_folder_path.h"
+#include "payload_sandbox.h"
 #include "temp_folder.h"
-#include "text.h"
 #include "unix_side.h"
 
 namespace tamrik::install_test {
@@ -44,7 +44,7 @@ TEST(RefusedFoldersE2eTests, SystemAndProfileFoldersAreRefusedAndStayAsTheyWere)
                                  " (choose a folder of its own)\n");
             EXPECT_EQ(folder_names(folder), before);
             EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-            EXPECT_FALSE(exists(box.start_menu_folder()));
+            EXPECT_FALSE(path_exists(box.start_menu_folder()));
         }
     }
 }
@@ -102,7 +102,7 @@ TEST(RefusedFoldersE2eTests, RefusedFoldersUnderOtherNamesAndOtherAccountsProfil
     ASSERT_NE(alias, program_files) << "no 8.3 alias here";
     // Another account's profile, made for the test and removed after it.
     const std::string other_account = join_path(known(FOLDERID_UserProfiles), "velmora-e2e-other-account");
-    ASSERT_FALSE(exists(other_account));
+    ASSERT_FALSE(path_exists(other_account));
     const MadeFolder made(join_path(other_account, "Documents"), other_account);
     test::TempFolder links;
     ASSERT_TRUE(test::make_unix_symlink(windows, links / "to-windows") &&
@@ -137,8 +137,8 @@ TEST(RefusedFoldersE2eTests, RefusedFoldersUnderOtherNamesAndOtherAccountsProfil
                              " (choose a folder of its own)\n");
         EXPECT_EQ(folder_names(c.reached), before);
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-        EXPECT_FALSE(exists(box.start_menu_folder()));
-        EXPECT_FALSE(exists(join_path(box.desktop_folder(), "Вельмора.lnk")));
+        EXPECT_FALSE(path_exists(box.start_menu_folder()));
+        EXPECT_FALSE(path_exists(join_path(box.desktop_folder(), "Вельмора.lnk")));
     }
 }
 
@@ -149,11 +149,11 @@ TEST(RefusedFoldersE2eTests, FoldersOfTheirOwnStillInstall) {
         SCOPED_TRACE(folder);
         const auto r = box.run({"--silent", "--no-shortcuts", "--dest", folder});
         EXPECT_EQ(r.exit_code, 0u) << r.err;
-        EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+        EXPECT_TRUE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
         const auto removed = test::run_process(join_path(folder, "uninstall.exe"), {"--uninstall", "--silent"},
                                                box.options());
         EXPECT_EQ(removed.exit_code, 0u) << removed.err;
-        EXPECT_TRUE(test::eventually([&] { return !exists(folder); }));
+        EXPECT_TRUE(test::eventually([&] { return !path_exists(folder); }));
     }
 }
 
@@ -164,14 +164,14 @@ TEST(RefusedFoldersE2eTests, AnUninstallerInARefusedFolderRemovesNothing) {
     test::make_folders(folder);
     const std::string uninstaller = join_path(folder, "uninstall.exe");
     ASSERT_TRUE(CopyFileW(to_wide(test::payload_bin_dir() + "uninstall.exe").c_str(), to_wide(uninstaller).c_str(), FALSE));
-    test::write_text_file(join_path(folder, "VelmoraLauncher.exe"), "a file the uninstaller must not touch");
+    test::write_text(join_path(folder, "VelmoraLauncher.exe"), "a file the uninstaller must not touch");
     test::write_uninstall_entry(HKEY_CURRENT_USER, folder);
 
     const auto r = test::run_process(uninstaller, {"--uninstall", "--silent"});
     EXPECT_EQ(r.exit_code, 2u);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "error: папка " + folder + " не может быть папкой установки; ничего не удалено\n");
-    EXPECT_EQ(test::read_text_file(join_path(folder, "VelmoraLauncher.exe")), "a file the uninstaller must not touch");
+    EXPECT_EQ(test::read_text(join_path(folder, "VelmoraLauncher.exe")), "a file the uninstaller must not touch");
     EXPECT_EQ(test::read_entry_string(HKEY_CURRENT_USER, "InstallLocation"), folder);
 
     test::delete_entry(HKEY_CURRENT_USER);

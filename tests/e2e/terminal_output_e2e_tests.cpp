@@ -14,11 +14,11 @@
 #include <chrono>
 #include <thread>
 
-#include "command_line.h"
+#include "cli/command_line.h"
+#include "common/text.h"
 #include "install_sandbox.h"
-#include "shell_places.h"
 #include "payload_sandbox.h"
-#include "text.h"
+#include "shell_places.h"
 #include "unix_side.h"
 
 namespace tamrik {
@@ -52,7 +52,7 @@ std::optional<Screen> run_in_console(const std::vector<std::string>& args, bool 
     if (host.exit_code == 2) return std::nullopt;
     if (host.timed_out) return Screen{.hung = true};
     EXPECT_EQ(host.exit_code, 0u) << host.err;
-    const auto content = read_file(result_file);
+    const auto content = read_text_if_exists(result_file);
     DeleteFileW(to_wide(result_file).c_str());
     if (!content) return Screen{};
     const std::size_t first_line = content->find('\n');
@@ -101,7 +101,7 @@ TEST_F(TerminalOutputE2eTests, ProgressAndResultShowInTheTerminal) {
               "  • готово.\n"
               "\n"
               "✓ установлено в: " + folder + "\n");
-    EXPECT_TRUE(exists(join_path(folder, "VelmoraLauncher.exe")));
+    EXPECT_TRUE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
 
     // A failure goes to the terminal too.
     const auto failed = run_in_console({"--silent", "--no-shortcuts", "--dest", folder}, true, options);
@@ -154,14 +154,14 @@ TEST_F(TerminalOutputE2eTests, CtrlCDuringTheInstallationDoesNotCutItInTheMiddle
         }
         EXPECT_EQ(screen->exit_code, 0u);
         EXPECT_TRUE(screen->text.ends_with("✓ установлено в: " + folder + "\n")) << screen->text;
-        const auto logged = read_file(log);
+        const auto logged = read_text_if_exists(log);
         ASSERT_TRUE(logged.has_value());
         EXPECT_NE(logged->find("Ctrl+C during the installation: it was carried to its end first"), std::string::npos)
             << "the Ctrl+C did not come while installing:\n" << *logged;
         // Compared whole, not printed: the program's bytes.
-        EXPECT_TRUE(read_file(join_path(folder, "VelmoraLauncher.exe")) == payload_entries().at("VelmoraLauncher.exe"))
+        EXPECT_TRUE(read_text_if_exists(join_path(folder, "VelmoraLauncher.exe")) == payload_entries().at("VelmoraLauncher.exe"))
             << "the launcher is missing or cut";
-        EXPECT_TRUE(exists(join_path(box.desktop_folder(), "Вельмора.lnk")));
+        EXPECT_TRUE(path_exists(join_path(box.desktop_folder(), "Вельмора.lnk")));
         EXPECT_TRUE(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY) == expected_uninstall_entry(folder))
             << "the uninstall entry is missing or not this folder's";
         return;
@@ -198,7 +198,7 @@ TEST_F(TerminalOutputE2eTests, CtrlCWhileWaitingForTheElevatedCopyKeepsItsExitCo
         // The copy installs for all users: its desktop shortcut goes on the public desktop.
         const std::string shortcut = test::public_desktop_shortcut();
         if (c.desktop_shortcut_unwritable) {
-            write_file(shortcut, "a shortcut nobody may replace");
+            write_text(shortcut, "a shortcut nobody may replace");
             if (!test::set_immutable(shortcut, true)) GTEST_SKIP() << "no file can be made unwritable here";
         }
         bool done = false;
@@ -217,7 +217,7 @@ TEST_F(TerminalOutputE2eTests, CtrlCWhileWaitingForTheElevatedCopyKeepsItsExitCo
                 continue;
             }
             done = true;
-            const auto logged = read_file(log);
+            const auto logged = read_text_if_exists(log);
             ASSERT_TRUE(logged.has_value());
             EXPECT_NE(logged->find("(elevated copy)"), std::string::npos) << *logged;
             EXPECT_NE(logged->find("Ctrl+C during the installation: it was carried to its end first"),
@@ -238,7 +238,7 @@ TEST_F(TerminalOutputE2eTests, CtrlCWhileWaitingForTheElevatedCopyKeepsItsExitCo
         }
         if (c.desktop_shortcut_unwritable) {
             test::set_immutable(shortcut, false);
-            EXPECT_EQ(read_file(shortcut), "a shortcut nobody may replace");
+            EXPECT_EQ(read_text_if_exists(shortcut), "a shortcut nobody may replace");
             DeleteFileW(to_wide(shortcut).c_str());
         }
         EXPECT_TRUE(done) << "every attempt hung";
@@ -286,7 +286,7 @@ TEST_F(TerminalOutputE2eTests, WithoutAnyConsoleHelpAndArgumentErrorsShowInAMess
 TEST_F(TerminalOutputE2eTests, WithoutAnyConsoleAnInstallationStillEndsWithItsExitCode) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Occupied");
-    write_file(join_path(folder, "notes.txt"), "mine");
+    write_text(join_path(folder, "notes.txt"), "mine");
     auto none = box.options();
     none.stdout_handle = false;
     none.stderr_handle = false;

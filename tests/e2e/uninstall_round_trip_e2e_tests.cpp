@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "payload_sandbox.h"
 #include "shell_places.h"
-#include "text.h"
 
 namespace tamrik::test {
 namespace {
@@ -106,7 +106,7 @@ TEST_F(UninstallRoundTripE2eTests, PerUserInstallationGoesAndOnlyUserDataStays) 
         {"downloads\\patch.bin", "обновление"},   {"LOGS\\launcher.log", "журнал"},
         {"backup\\settings.bak", "копия"},         {"version.txt", "1.0.5"},
     };
-    for (const auto& [file, content] : user_data) write_text_file(join_path(folder, file), content);
+    for (const auto& [file, content] : user_data) write_text(join_path(folder, file), content);
 
     const auto r = sandbox.run_quiet_uninstall(HKEY_CURRENT_USER);
 
@@ -114,7 +114,7 @@ TEST_F(UninstallRoundTripE2eTests, PerUserInstallationGoesAndOnlyUserDataStays) 
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     expect_nothing_of_the_product_left(folder, HKEY_CURRENT_USER);
-    for (const auto& [file, content] : user_data) EXPECT_EQ(read_text_file(join_path(folder, file)), content) << file;
+    for (const auto& [file, content] : user_data) EXPECT_EQ(read_text(join_path(folder, file)), content) << file;
     EXPECT_EQ(names_left_in(folder),
               (std::vector<std::string>{"LOGS", "backup", "downloads", "game", "screenshots", "version.txt"}));
 }

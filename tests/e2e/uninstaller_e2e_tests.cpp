@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "argument_quoting.h"
-#include "text.h"
+#include "common/argument_quoting.h"
+#include "common/text.h"
 #include "payload_sandbox.h"
 #include "shell_places.h"
 
@@ -67,14 +67,14 @@ TEST_F(UninstallerE2eTests, KeepsUserDataInEveryPreservedNameAndTheFolderForIt) 
         {"DOWNLOADS\\patch.bin", "обновление"},   {"Logs\\launcher.log", "журнал"},
         {"Backup\\settings.bak", "копия"},         {"Version.TXT", "1.0.4"},
     };
-    for (const auto& [file, content] : user_data) write_text_file(join_path(folder, file), content);
+    for (const auto& [file, content] : user_data) write_text(join_path(folder, file), content);
 
     const auto r = sandbox.run_quiet_uninstall(HKEY_CURRENT_USER);
 
     EXPECT_EQ(r.exit_code, 0u) << r.err;
     EXPECT_EQ(r.err, "");
     expect_installation_removed(HKEY_CURRENT_USER);
-    for (const auto& [file, content] : user_data) EXPECT_EQ(read_text_file(join_path(folder, file)), content) << file;
+    for (const auto& [file, content] : user_data) EXPECT_EQ(read_text(join_path(folder, file)), content) << file;
     // The folder stays, holding the user data and nothing else.
     EXPECT_EQ(names_left_in(folder),
               (std::vector<std::string>{"Backup", "DOWNLOADS", "Logs", "Version.TXT", "game", "screenshots"}));
@@ -82,9 +82,9 @@ TEST_F(UninstallerE2eTests, KeepsUserDataInEveryPreservedNameAndTheFolderForIt) 
 
 TEST_F(UninstallerE2eTests, LeavesWhatItDidNotInstall) {
     sandbox.install(folder, HKEY_CURRENT_USER);
-    write_text_file(join_path(folder, "заметки.txt"), "свои файлы");
+    write_text(join_path(folder, "заметки.txt"), "свои файлы");
     make_folders(join_path(folder, "mods"));
-    write_text_file(join_path(sandbox.start_menu_folder(), "Сайт.url"), "[InternetShortcut]\r\n");
+    write_text(join_path(sandbox.start_menu_folder(), "Сайт.url"), "[InternetShortcut]\r\n");
     // Shortcuts of the same names that lead to another installation.
     const std::string elsewhere = join_path(sandbox.root(), "Другая\\VelmoraLauncher.exe");
     write_shortcut(sandbox.desktop_shortcut(), elsewhere);
@@ -188,7 +188,7 @@ TEST_F(UninstallerE2eTests, AsksFirstAndChangesNothingWhenTheAnswerIsNo) {
     }
     expect_installation_intact(HKEY_CURRENT_USER);
 
-    write_text_file(join_path(folder, "logs\\launcher.log"), "журнал");
+    write_text(join_path(folder, "logs\\launcher.log"), "журнал");
     RunningProgram asking(uninstaller);
     const HWND box = asking.wait_for_window();
     ASSERT_NE(box, nullptr) << "no question";
@@ -201,7 +201,7 @@ TEST_F(UninstallerE2eTests, AsksFirstAndChangesNothingWhenTheAnswerIsNo) {
     PostMessageW(done, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(asking.wait_for_exit(20000), 0u);
     expect_installation_removed(HKEY_CURRENT_USER);
-    EXPECT_EQ(read_text_file(join_path(folder, "logs\\launcher.log")), "журнал");
+    EXPECT_EQ(read_text(join_path(folder, "logs\\launcher.log")), "журнал");
 }
 
 TEST_F(UninstallerE2eTests, RefusesAFolderNoEntryRecords) {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "install_sandbox.h"
 #include "shell_places.h"
-#include "text.h"
 
 namespace tamrik::install_test {
 namespace {
@@ -32,8 +32,8 @@ TEST(UpgradeE2eTests, WithoutDestTheRegisteredFolderOfTheScopeIsUpgradedInPlace)
         const std::string scope_default =
             all_users ? test::all_users_default_folder() : PER_USER_DEFAULT;
         ASSERT_EQ(box.run(scoped(all_users, {"--silent", "--no-shortcuts", "--dest", folder})).exit_code, 0u);
-        write_file(join_path(folder, "game\\save.dat"), "сохранение");
-        write_file(join_path(folder, "VelmoraLauncher.exe"), "the earlier launcher");
+        write_text(join_path(folder, "game\\save.dat"), "сохранение");
+        write_text(join_path(folder, "VelmoraLauncher.exe"), "the earlier launcher");
 
         // A non-empty folder still needs --overwrite; the message names it.
         const auto refused = box.run(scoped(all_users, {"--silent", "--no-shortcuts"}));
@@ -44,9 +44,9 @@ TEST(UpgradeE2eTests, WithoutDestTheRegisteredFolderOfTheScopeIsUpgradedInPlace)
         EXPECT_EQ(upgraded.exit_code, 0u) << upgraded.err;
         EXPECT_TRUE(upgraded.out.ends_with("\n✓ установлено в: " + folder + "\n")) << upgraded.out;
         EXPECT_EQ(upgraded.out.find("уже установлено в другую папку"), std::string::npos) << upgraded.out;
-        EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
-        EXPECT_EQ(read_file(join_path(folder, "game\\save.dat")), "сохранение");
-        EXPECT_FALSE(exists(scope_default));
+        EXPECT_EQ(read_text_if_exists(join_path(folder, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
+        EXPECT_EQ(read_text_if_exists(join_path(folder, "game\\save.dat")), "сохранение");
+        EXPECT_FALSE(path_exists(scope_default));
         EXPECT_EQ(read_key(hive(all_users), UNINSTALL_KEY), expected_uninstall_entry(folder));
 
         // The other scope's installation is not this scope's: it goes to its default.
@@ -54,7 +54,7 @@ TEST(UpgradeE2eTests, WithoutDestTheRegisteredFolderOfTheScopeIsUpgradedInPlace)
         EXPECT_EQ(other.exit_code, 0u) << other.err;
         const std::string other_default =
             !all_users ? test::all_users_default_folder() : PER_USER_DEFAULT;
-        EXPECT_TRUE(exists(join_path(other_default, "VelmoraLauncher.exe")));
+        EXPECT_TRUE(path_exists(join_path(other_default, "VelmoraLauncher.exe")));
         EXPECT_EQ(read_key(hive(!all_users), UNINSTALL_KEY), expected_uninstall_entry(other_default));
         EXPECT_EQ(read_key(hive(all_users), UNINSTALL_KEY), expected_uninstall_entry(folder));
     }
@@ -96,10 +96,10 @@ TEST(UpgradeE2eTests, AnEntryThatDoesNotNameAnInstallationOfThisProductIsNotFoll
         // path that is not plain, and folders that hold none.
         const std::string recorded = join_path(box.root(), "Recorded");
         ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", recorded}).exit_code, 0u);
-        write_file(join_path(box.root(), "Someone\\notes.txt"), "someone's notes");
-        write_file(join_path(box.root(), "Other\\velmora-install.record"),
+        write_text(join_path(box.root(), "Someone\\notes.txt"), "someone's notes");
+        write_text(join_path(box.root(), "Other\\velmora-install.record"),
                    "velmora-install-record 1\nproduct Other\nversion 1.0\nfile notes.txt\n");
-        write_file(join_path(box.root(), "Other\\notes.txt"), "other notes");
+        write_text(join_path(box.root(), "Other\\notes.txt"), "other notes");
         const auto before = test::read_tree(box.root());
 
         std::string value = c.value;
@@ -110,7 +110,7 @@ TEST(UpgradeE2eTests, AnEntryThatDoesNotNameAnInstallationOfThisProductIsNotFoll
         const auto r = test::run_process(test::installer_exe(), {"--silent", "--no-shortcuts"}, options);
 
         EXPECT_EQ(r.exit_code, 0u) << r.err;
-        EXPECT_TRUE(exists(join_path(PER_USER_DEFAULT, "VelmoraLauncher.exe")));
+        EXPECT_TRUE(path_exists(join_path(PER_USER_DEFAULT, "VelmoraLauncher.exe")));
         EXPECT_EQ(test::read_tree(box.root()), before);
     }
 }
@@ -145,13 +145,13 @@ TEST(UpgradeE2eTests, ANewerRegisteredVersionIsReplacedOnlyWhenAllowed) {
         EXPECT_NE(updated.out.find("\n  • обновление 1.0.4 → 1.0.5\n"), std::string::npos) << updated.out;
 
         set_display_version(hive(all_users), L"1.0.10");
-        write_file(join_path(folder, "VelmoraLauncher.exe"), "the newer launcher");
+        write_text(join_path(folder, "VelmoraLauncher.exe"), "the newer launcher");
         const auto entry = read_key(hive(all_users), UNINSTALL_KEY);
         const auto refused = box.run(scoped(all_users, again));
         EXPECT_EQ(refused.exit_code, 2u);
         EXPECT_EQ(refused.err, FAILED + "a newer version is installed: 1.0.10 (this installer has 1.0.5; use "
                                         "--allow-downgrade to replace it)\n");
-        EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), "the newer launcher");
+        EXPECT_EQ(read_text_if_exists(join_path(folder, "VelmoraLauncher.exe")), "the newer launcher");
         EXPECT_EQ(read_key(hive(all_users), UNINSTALL_KEY), entry);
 
         std::vector<std::string> allowed = again;
@@ -160,7 +160,7 @@ TEST(UpgradeE2eTests, ANewerRegisteredVersionIsReplacedOnlyWhenAllowed) {
         EXPECT_EQ(replaced.exit_code, 0u) << replaced.err;
         EXPECT_NE(replaced.out.find("\n  • замена более новой версии 1.0.10 на 1.0.5\n"), std::string::npos)
             << replaced.out;
-        EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
+        EXPECT_EQ(read_text_if_exists(join_path(folder, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
         EXPECT_EQ(read_key(hive(all_users), UNINSTALL_KEY), expected_uninstall_entry(folder));
     }
 }

@@ -18,12 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "assets.h"
+#include "common/text.h"
+#include "embedded/assets.h"
 #include "folder_tree.h"
 #include "install_sandbox.h"
 #include "shell_places.h"
 #include "system/com.h"
-#include "text.h"
+#include "system/running_programs.h"
 #include "unix_side.h"
 #include "wizard_run.h"
 
@@ -333,6 +334,7 @@ const Lines FINISHED = join({
 
 const Lines FAILED = join({
     {R"(static text "Установка не удалась" = "" [])",
+     R"(static text "Установщик повреждён. Скачайте его заново." = "" [])",
      "static text \"payload: SHA-256 mismatch: expected " + std::string(64, '0') + ", got " +
          std::string(64, 'f') + "\" = \"\" []",
      R"(push button "«  Изменить" = "" [focusable])", R"(push button "Закрыть" = "" [focusable focused])"},
@@ -528,7 +530,7 @@ TEST_F(WizardAccessibilityE2eTests, EveryPageReadsAsItsTableSaysAndDefaultAction
     EXPECT_TRUE(pump_until([&] { return reader.lines() == INSTALLING; })) << testing::PrintToString(reader.lines());
 
     g_heard.clear();
-    write_file(release, "");
+    write_text(release, "");
     ASSERT_TRUE(reader.wait_for_page("Установка завершена!"));
     EXPECT_TRUE(pump_until([&] { return reader.lines() == FINISHED; })) << testing::PrintToString(reader.lines());
     EXPECT_TRUE(pump_until([&] { return heard(EVENT_SYSTEM_ALERT, 1); })) << "no alert for the result page";
@@ -646,7 +648,7 @@ TEST_F(WizardAccessibilityE2eTests, QuestionsBeforeInstallingAreDialogsAndOnlyYe
     ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", first}).exit_code, 0u);
     const auto first_entry = read_key(HKEY_CURRENT_USER, UNINSTALL_KEY);
     const std::string second = join_path(box.root(), "Second");
-    write_file(join_path(second, "notes.txt"), "заметки");
+    write_text(join_path(second, "notes.txt"), "заметки");
     remember_folder(second);
     const Lines second_folder = question_dialog(
         "Установить во вторую папку?",
@@ -709,7 +711,7 @@ TEST_F(WizardAccessibilityE2eTests, QuestionsBeforeInstallingAreDialogsAndOnlyYe
     EXPECT_EQ(folder_names(second),
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "notes.txt", "screenshots", "uninstall.exe",
                                         "velmora-install.record"}));
-    EXPECT_EQ(read_file(join_path(second, "notes.txt")), "заметки");
+    EXPECT_EQ(read_text_if_exists(join_path(second, "notes.txt")), "заметки");
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(second));
 }
 
@@ -764,6 +766,111 @@ TEST_F(WizardAccessibilityE2eTests, ForAllUsersTheOptionsPageSaysSoAndRefusesAFo
     cancel(*reader, wizard);
     EXPECT_EQ(test::read_tree(folder), (test::Tree{{"notes.txt", "someone's"}}));
     EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
+}
+
+bool contains(const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The launcher runs from the folder, and a console program (no window to
+// close) stands in for uninstall.exe: "Установить" names both and asks to
+// close them. "Да" closes the launcher; the other does not close in time,
+// the Failed page says so in plain words and offers "Повторить"; once it is
+// gone, "Повторить" installs with the same answers and starts the launcher
+// again.
+TEST_F(WizardAccessibilityE2eTests, RunningProgramsCloseOnConsentAndAStubbornOneLeavesRetryOnTheFailedPage) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Running");
+    ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", folder}).exit_code, 0u);
+    remember_folder(folder);
+    const std::string launcher = join_path(folder, "VelmoraLauncher.exe");
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION running{};
+    std::wstring launcher_wide = to_wide(launcher);
+    ASSERT_TRUE(CreateProcessW(launcher_wide.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                               to_wide(box.root()).c_str(), &si, &running));
+    CloseHandle(running.hThread);
+    const std::string stand_in = join_path(folder, "uninstall.exe");
+    wchar_t system_folder[MAX_PATH];
+    GetSystemDirectoryW(system_folder, MAX_PATH);
+    ASSERT_TRUE(CopyFileW((std::wstring(system_folder) + L"\\cmd.exe").c_str(), to_wide(stand_in).c_str(), FALSE));
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE input_read = nullptr, input_write = nullptr;
+    ASSERT_TRUE(CreatePipe(&input_read, &input_write, &inherit, 0));
+    SetHandleInformation(input_write, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW console_si{sizeof console_si};
+    console_si.dwFlags = STARTF_USESTDHANDLES;
+    console_si.hStdInput = input_read;
+    PROCESS_INFORMATION stubborn{};
+    std::wstring command = L"\"" + to_wide(stand_in) + L"\" /q /k";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &console_si, &stubborn));
+    CloseHandle(input_read);
+    CloseHandle(stubborn.hThread);
+    Sleep(2000);  // both mapped, the launcher showing its window
+    const struct EndAtLast {
+        HANDLE launcher, stubborn, input;
+        ~EndAtLast() {
+            for (HANDLE process : {launcher, stubborn}) {
+                TerminateProcess(process, 0);
+                CloseHandle(process);
+            }
+            CloseHandle(input);
+        }
+    } end_at_last{running.hProcess, stubborn.hProcess, input_write};
+
+    WizardProcess wizard(box);
+    HWND window = find_window();
+    ASSERT_NE(window, nullptr) << "no wizard window";
+    Reader reader(window);
+    ASSERT_TRUE(reader.ok());
+    ASSERT_TRUE(walk_to_options(reader));
+    reader.press("push button", "Установить");
+    const Lines question = question_dialog(
+        "Закрыть запущенные программы?",
+        "Файлы, которые нужно заменить, заняты запущенными программами: VelmoraLauncher.exe, uninstall.exe. "
+        "Закрыть их и продолжить? Программы получат просьбу закрыться, как при выходе из системы; лаунчер будет "
+        "запущен снова после установки.");
+    ASSERT_TRUE(pump_until([&] {
+        const Lines lines = reader.lines();
+        return lines.size() >= question.size() && Lines(lines.begin(), lines.begin() + question.size()) == question;
+    })) << testing::PrintToString(reader.lines());
+    reader.press("push button", "Да");
+
+    ASSERT_TRUE(pump_until([&] { return reader.page() == "Установка не удалась"; }, std::chrono::seconds(60)))
+        << testing::PrintToString(reader.lines());
+    const Lines failed = reader.lines();
+    EXPECT_TRUE(contains(failed, R"(static text "Файлы лаунчера заняты другой программой. Закройте её и нажмите «Повторить»." = "" [])"))
+        << testing::PrintToString(failed);
+    EXPECT_TRUE(contains(failed, R"(push button "Повторить" = "" [focusable])")) << testing::PrintToString(failed);
+    EXPECT_EQ(WaitForSingleObject(running.hProcess, 0), WAIT_OBJECT_0) << "the launcher was not closed";
+    EXPECT_EQ(WaitForSingleObject(stubborn.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it was killed";
+    EXPECT_EQ(read_text_if_exists(stand_in).has_value(), true);
+
+    // The person closes it; "Повторить" installs with the same answers.
+    TerminateProcess(stubborn.hProcess, 0);
+    WaitForSingleObject(stubborn.hProcess, 5000);
+    reader.press("push button", "Повторить");
+    ASSERT_TRUE(pump_until([&] { return reader.page() == "Установка завершена!"; }, std::chrono::seconds(60)))
+        << testing::PrintToString(reader.lines());
+    std::vector<RunningProgram> again;
+    pump_until([&] {
+        again = programs_started_from({launcher});
+        return !again.empty();
+    });
+    EXPECT_EQ(again.size(), 1u) << "the closed launcher was not started again";
+    for (const RunningProgram& program : again) {
+        const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, program.process_id);
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
+    // Started already: the box no longer asks for a second one.
+    EXPECT_TRUE(wait_for_states(reader, "check button", "Запустить Вельмора Лаунчер", "[focusable]"));
+    reader.press("push button", "Готово");
+    EXPECT_EQ(wizard.wait().exit_code, 0u);
+    EXPECT_EQ(read_text_if_exists(stand_in), payload_entries()["uninstall.exe"]);
+    EXPECT_TRUE(programs_started_from({launcher}).empty());
 }
 
 }  // namespace

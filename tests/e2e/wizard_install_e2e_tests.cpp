@@ -17,13 +17,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "app.h"
+#include "cli/app.h"
 #include "command_line_splitter.h"
+#include "common/text.h"
 #include "install_sandbox.h"
 #include "shell_places.h"
 #include "wizard_run.h"
 #include "std_path.h"
-#include "text.h"
 #include "unix_side.h"
 
 namespace tamrik {
@@ -40,7 +40,7 @@ std::optional<std::string> unusable_reason() {
 
 std::string screens_folder() {
     const std::string folder = test::bin_dir() + "..\\gui-screens";
-    create_folders(folder);
+    make_folders(folder);
     return *test::unix_path(folder);
 }
 
@@ -150,7 +150,7 @@ void expect_all_users_installation(const InstallSandbox& box, const std::string&
     EXPECT_EQ(folder_names(folder),
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe",
                                         "velmora-install.record"}));
-    EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
     EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), expected_uninstall_entry(folder));
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
     const std::string menu = test::common_start_menu_folder();
@@ -161,8 +161,8 @@ void expect_all_users_installation(const InstallSandbox& box, const std::string&
               expected_shortcut(join_path(folder, "uninstall.exe")));
     EXPECT_EQ(read_shortcut(test::public_desktop_shortcut()),
               expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
-    EXPECT_FALSE(exists(box.start_menu_folder()));
-    EXPECT_FALSE(exists(box.desktop_folder()));
+    EXPECT_FALSE(path_exists(box.start_menu_folder()));
+    EXPECT_FALSE(path_exists(box.desktop_folder()));
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY), std::nullopt);
 }
 
@@ -199,7 +199,7 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
     // The next run starts with the remembered folder in the field: installing
     // without touching it puts the product there again.
     test::remove_tree(folder);
-    ASSERT_FALSE(exists(folder));
+    ASSERT_FALSE(path_exists(folder));
     std::optional<LauncherProcess> unexpected;
     {
         WizardProcess wizard(box);
@@ -221,7 +221,7 @@ TEST_F(WizardInstallE2eTests, TypedFolderInstallsAndFinishStartsTheLauncherThenT
 TEST_F(WizardInstallE2eTests, FolderPickedInTheDialogGetsTheInstallFolderNameAppended) {
     InstallSandbox box;
     const std::string picked = join_path(box.root(), "Picked");
-    create_folders(picked);
+    make_folders(picked);
     const std::string folder = join_path(picked, "Tamrik Launcher");
     std::optional<LauncherProcess> unexpected;
     {
@@ -247,7 +247,7 @@ TEST_F(WizardInstallE2eTests, FailedInstallationExitsWithTwoOnTheFailedPageAndFo
         SCOPED_TRACE(scenario);
         InstallSandbox box;
         const std::string blocked = join_path(box.root(), "Blocked");
-        write_file(blocked, "not a folder");
+        write_text(blocked, "not a folder");
         {
             WizardProcess wizard(box);
             const auto driven = run_driver(scenario, blocked);
@@ -256,9 +256,9 @@ TEST_F(WizardInstallE2eTests, FailedInstallationExitsWithTwoOnTheFailedPageAndFo
             EXPECT_FALSE(result.timed_out);
             EXPECT_EQ(result.exit_code, exit_code);
         }
-        EXPECT_EQ(read_file(blocked), "not a folder");
+        EXPECT_EQ(read_text_if_exists(blocked), "not a folder");
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
-        EXPECT_FALSE(exists(box.start_menu_folder()));
+        EXPECT_FALSE(path_exists(box.start_menu_folder()));
         // The folder is remembered when the installation starts, whatever its outcome.
         expect_remembered(blocked);
     }
@@ -273,7 +273,7 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
     const std::string first = join_path(box.root(), "First");
     ASSERT_EQ(box.run({"--silent", "--dest", first}).exit_code, 0u);
     const std::string second = join_path(box.root(), "Second");
-    write_file(join_path(second, "notes.txt"), "заметки игрока");
+    write_text(join_path(second, "notes.txt"), "заметки игрока");
     remember_folder(second);
     const std::string log = join_path(box.root(), "wizard.log");
 
@@ -293,8 +293,8 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
     EXPECT_EQ(folder_names(second),
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "notes.txt", "screenshots", "uninstall.exe",
                                         "velmora-install.record"}));
-    EXPECT_EQ(read_file(join_path(second, "notes.txt")), "заметки игрока");
-    EXPECT_EQ(read_file(join_path(second, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_text_if_exists(join_path(second, "notes.txt")), "заметки игрока");
+    EXPECT_EQ(read_text_if_exists(join_path(second, "VelmoraLauncher.exe")), payload_entries()["VelmoraLauncher.exe"]);
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(second));
     EXPECT_EQ(read_shortcut(join_path(box.start_menu_folder(), "Вельмора Лаунчер.lnk")),
               expected_shortcut(join_path(second, "VelmoraLauncher.exe")));
@@ -304,7 +304,7 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
 
     // The log holds each question with its answer, in the order given.
     std::vector<std::string> answers;
-    std::istringstream lines(read_file(log).value_or(""));
+    std::istringstream lines(read_text_if_exists(log).value_or(""));
     const std::string asked = "wizard question: ", answered = " — answer: ";
     for (std::string line; std::getline(lines, line);) {
         if (line.ends_with('\r')) line.pop_back();
@@ -322,7 +322,7 @@ TEST_F(WizardInstallE2eTests, BothQuestionsAreAnsweredByKeyboardAndYesInstallsBe
     // The status line's letters go into the font atlas with the Installing
     // page's first frame (which may come after the worker's first step): at
     // most that one build while the installation runs, not one per step.
-    std::istringstream again(read_file(log).value_or(""));
+    std::istringstream again(read_text_if_exists(log).value_or(""));
     int phase = 0;  // 0 before the installation, 1 during it, 2 after
     std::vector<std::string> builds_during;
     for (std::string line; std::getline(again, line);) {
@@ -351,7 +351,7 @@ TEST_F(WizardInstallE2eTests, WithoutARememberedFolderTheRegisteredInstallations
     }
     expect_installation(box, folder);
     expect_remembered(folder);
-    EXPECT_FALSE(exists(PER_USER_DEFAULT));
+    EXPECT_FALSE(path_exists(PER_USER_DEFAULT));
 }
 
 // "--system" without administrator rights: the elevated copy (started through
@@ -412,7 +412,7 @@ TEST_F(WizardInstallE2eTests, ForAllUsersTheKeyboardInstallsForEveryAccountAndIt
         EXPECT_EQ(result.exit_code, 0u);
     }
     expect_all_users_installation(box, folder);
-    EXPECT_FALSE(exists(box.program_files()));
+    EXPECT_FALSE(path_exists(box.program_files()));
 
     const auto entry = read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
     ASSERT_TRUE(entry);
@@ -425,12 +425,12 @@ TEST_F(WizardInstallE2eTests, ForAllUsersTheKeyboardInstallsForEveryAccountAndIt
     const auto removed = test::run_process(uninstaller, args, box.options());
     EXPECT_EQ(removed.exit_code, 0u) << removed.err;
     EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
-    EXPECT_FALSE(exists(test::common_start_menu_folder()));
-    EXPECT_FALSE(exists(test::public_desktop_shortcut()));
+    EXPECT_FALSE(path_exists(test::common_start_menu_folder()));
+    EXPECT_FALSE(path_exists(test::public_desktop_shortcut()));
     const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (exists(join_path(folder, "VelmoraLauncher.exe")) && std::chrono::steady_clock::now() < gone)
+    while (path_exists(join_path(folder, "VelmoraLauncher.exe")) && std::chrono::steady_clock::now() < gone)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(exists(join_path(folder, "VelmoraLauncher.exe")));
+    EXPECT_FALSE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
 }
 
 }  // namespace

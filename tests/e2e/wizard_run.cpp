@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik::install_test {
 
@@ -42,8 +42,8 @@ void expect_installation(const InstallSandbox& box, const std::string& folder) {
               (std::vector<std::string>{"VelmoraLauncher.exe", "game", "screenshots", "uninstall.exe",
                                         "velmora-install.record"}));
     auto payload = payload_entries();
-    EXPECT_EQ(read_file(join_path(folder, "VelmoraLauncher.exe")), payload["VelmoraLauncher.exe"]);
-    EXPECT_EQ(read_file(join_path(folder, "uninstall.exe")), payload["uninstall.exe"]);
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "VelmoraLauncher.exe")), payload["VelmoraLauncher.exe"]);
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "uninstall.exe")), payload["uninstall.exe"]);
 
     // Per user, as the wizard always installs.
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(folder));

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "common/text.h"
 #include "payload_sandbox.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

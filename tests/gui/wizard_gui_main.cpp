@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/install_types.h"
-#include "logging.h"
-#include "std_output.h"
-#include "text.h"
+#include "common/install_types.h"
+#include "common/text.h"
+#include "system/logging.h"
+#include "system/std_output.h"
 #include "wizard/frame.h"
 #include "wizard/platform/product_actions.h"
 #include "wizard/wizard_entry.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/text.h"
 #include "std_path.h"
-#include "text.h"
 
 namespace tamrik::test {
 namespace {
@@ -61,13 +61,25 @@ void remove_tree(const std::string& root) {
     if (attributes != INVALID_FILE_ATTRIBUTES) remove_entry(path, attributes);
 }
 
-std::string read_text(const std::string& path) {
+bool path_exists(const std::string& path) {
+    return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void make_folders(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path_from_utf8(path), error);
+}
+
+std::string read_text(const std::string& path) { return read_text_if_exists(path).value_or(std::string()); }
+
+std::optional<std::string> read_text_if_exists(const std::string& path) {
     std::ifstream in(path_from_utf8(path), std::ios::binary);
+    if (!in) return std::nullopt;
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void write_text(const std::string& path, std::string_view text) {
-    std::filesystem::create_directories(path_from_utf8(path).parent_path());
+    make_folders(path_to_utf8(path_from_utf8(path).parent_path()));
     std::ofstream out(path_from_utf8(path), std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

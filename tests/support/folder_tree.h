@@ -1,7 +1,7 @@
 #pragma once
-// Folder trees for tests: relative path -> content, folders ending with "/",
-// links with "@". Made with the C++ library, read back through the system so a
-// link is seen as a link and never entered.
+// Files and folder trees for tests: relative path -> content, folders ending
+// with "/", links with "@". Made with the C++ library, read back through the
+// system so a link is seen as a link and never entered.
 #include <map>
 #include <optional>
 #include <string>
@@ -12,7 +12,14 @@ namespace tamrik::test {
 
 using Tree = std::map<std::string, std::string>;
 
+// True when the path names anything (a file, a folder, a link).
+bool path_exists(const std::string& path);
+// Creates the folder and its missing parents; a failure leaves it missing.
+void make_folders(const std::string& path);
+// The file's bytes; empty when it cannot be read.
 std::string read_text(const std::string& path);
+// The same, nothing when the file cannot be opened.
+std::optional<std::string> read_text_if_exists(const std::string& path);
 // Creates the missing parent folders first.
 void write_text(const std::string& path, std::string_view text);
 void make_tree(const std::string& root, const Tree& tree);

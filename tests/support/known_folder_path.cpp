@@ -1,6 +1,6 @@
 #include "known_folder_path.h"
 
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik::test {
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <optional>
 
+#include "common/text.h"
 #include "std_path.h"
-#include "text.h"
 
 namespace tamrik::test {
 namespace {

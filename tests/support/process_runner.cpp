@@ -6,9 +6,9 @@
 #include <chrono>
 #include <optional>
 
-#include "argument_quoting.h"
+#include "common/argument_quoting.h"
+#include "common/text.h"
 #include "system/handle.h"
-#include "text.h"
 
 namespace tamrik::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <knownfolders.h>
 
+#include "common/text.h"
 #include "folder_tree.h"
 #include "known_folder_path.h"
-#include "text.h"
 
 namespace tamrik::test {
 

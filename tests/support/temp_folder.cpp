@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "common/text.h"
 #include "folder_tree.h"
 #include "std_path.h"
-#include "text.h"
 #include "unix_side.h"
 
 namespace tamrik::test {

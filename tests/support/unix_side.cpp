@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "argument_quoting.h"
-#include "text.h"
+#include "common/argument_quoting.h"
+#include "common/text.h"
 
 namespace tamrik::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "version_record.h"
 
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik::test {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "logging.h"
-#include "process_arguments.h"
+#include "cli/app.h"
+#include "common/text.h"
 #include "system/handle.h"
-#include "text.h"
+#include "system/logging.h"
+#include "system/process_arguments.h"
 
 // A GUI program like the installer, so that it meets the console as the installer does.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 
 namespace tamrik {
 

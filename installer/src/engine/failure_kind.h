@@ -2,7 +2,7 @@
 // What kind of failure ended an installation, as a person would tell it:
 // the front ends say what happened and what can be done, above the exact
 // error text, and offer to try again where that can succeed. Pure.
-#include "engine/install_types.h"
+#include "common/install_types.h"
 
 namespace tamrik {
 

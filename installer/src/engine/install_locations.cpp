@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/payload.h"
-#include "system/disk_space.h"
-#include "system/environment.h"
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 
@@ -34,8 +31,6 @@ std::string expand_env_refs(std::string_view text, const EnvLookup& lookup) {
     return out;
 }
 
-std::string expand_env_refs(std::string_view text) { return expand_env_refs(text, env_var); }
-
 std::string default_install_dir(bool all_users, const EnvLookup& lookup) {
     if (all_users) {
         const std::string base = lookup("ProgramFiles") ? expand_env_refs(ALL_USERS_TEMPLATE, lookup)
@@ -48,8 +43,6 @@ std::string default_install_dir(bool all_users, const EnvLookup& lookup) {
     return join_path(join_path(base, "Games"), INSTALL_FOLDER_NAME);
 }
 
-std::string default_install_dir(bool all_users) { return default_install_dir(all_users, env_var); }
-
 std::string space_root(std::string_view folder) {
     if (folder.size() >= 2 && folder[1] == ':') {
         const char letter = folder[0];
@@ -60,12 +53,6 @@ std::string space_root(std::string_view folder) {
 }
 
 std::uint64_t bytes_to_mb(std::uint64_t bytes) { return bytes / BYTES_PER_MB; }
-
-std::optional<std::uint64_t> free_space_mb(std::string_view folder) {
-    const auto bytes = free_bytes_for_caller(space_root(folder));
-    if (!bytes) return std::nullopt;
-    return bytes_to_mb(*bytes);
-}
 
 std::uint64_t required_mb_from_bytes(std::uint64_t total_bytes) {
     if (total_bytes == 0) return REQUIRED_SPACE_FALLBACK_MB;
@@ -81,11 +68,6 @@ std::uint64_t required_space_mb(const ZipArchive& archive) {
         total = entry->size > MAX - total ? MAX : total + entry->size;
     }
     return required_mb_from_bytes(total);
-}
-
-std::uint64_t required_space_mb() {
-    const auto archive = open_payload_archive();
-    return archive ? required_space_mb(*archive) : REQUIRED_SPACE_FALLBACK_MB;
 }
 
 std::uint64_t required_space_mb(std::span<const std::byte> zip_bytes) {

@@ -1,7 +1,7 @@
 #pragma once
-// Where the product goes by default, the folder the wizard remembers, and
-// whether the payload fits on the chosen drive. Space figures are whole MiB,
-// rounded down.
+// Where the product goes by default and whether the payload fits on the
+// chosen drive, as rules over the values given; setup/install_locations.h
+// applies them to this machine. Space figures are whole MiB, rounded down.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/install_types.h"
 #include "engine/archive.h"
-#include "engine/install_types.h"
 
 namespace tamrik {
 
@@ -33,31 +33,18 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view name
 // Replaces each "%name%" by the variable's value; unknown names, "%%" and a
 // "%" without a closing one stay as written. Values are not expanded again.
 std::string expand_env_refs(std::string_view text, const EnvLookup& lookup);
-std::string expand_env_refs(std::string_view text);  // the process environment
 
 std::string default_install_dir(bool all_users, const EnvLookup& lookup);
-std::string default_install_dir(bool all_users);
-
-// The wizard's remembered folder (HKCU vendor key, LastInstallPath).
-std::optional<std::string> load_last_install_path();
-Result<void, RegistryError> save_last_install_path(std::string_view folder);
-// The remembered folder when there is a non-empty one, else the folder of
-// the per-user installation Windows lists (registered_installation_folder),
-// else the per-user default.
-std::string initial_install_dir();
 
 // The drive root whose space a folder text names: "X:\" for a text starting
 // with a letter and a colon, "C:\" for anything else.
 std::string space_root(std::string_view folder);
 std::uint64_t bytes_to_mb(std::uint64_t bytes);
-// Free space available to this user on the folder's drive; absent when unknown.
-std::optional<std::uint64_t> free_space_mb(std::string_view folder);
 
 // Uncompressed size of the archive's entries, from its directory only.
 std::uint64_t required_space_mb(const ZipArchive& archive);
-// The same for the payload, or for archive bytes; REQUIRED_SPACE_FALLBACK_MB
-// when they cannot be opened. The payload is not verified for this figure.
-std::uint64_t required_space_mb();
+// The same for archive bytes; REQUIRED_SPACE_FALLBACK_MB when they cannot be
+// opened.
 std::uint64_t required_space_mb(std::span<const std::byte> zip_bytes);
 // MiB for a byte total: the fallback for 0, at least 1 otherwise.
 std::uint64_t required_mb_from_bytes(std::uint64_t total_bytes);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text.h"
 #include "engine/safe_path.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/safe_path.h"
 
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 namespace {

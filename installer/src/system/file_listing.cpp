@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "system/handle.h"
+#include "common/text.h"
 #include "system/folder_entries.h"
-#include "text.h"
+#include "system/handle.h"
 
 namespace tamrik {
 std::optional<std::uint32_t> attributes_following_links(const std::wstring& path) {

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "run_log.h"
+#include "common/run_log.h"
+#include "common/text.h"
 #include "system/handle.h"
 #include "system/wine_quirks.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

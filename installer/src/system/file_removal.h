@@ -5,7 +5,7 @@
 // removal goes through InstallFolder (install_folder.h).
 #include <string>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 
 namespace tamrik {
 

@@ -2,7 +2,7 @@
 // The names of a file on its way into place, and what keeps it from there.
 #include <string>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 
 namespace tamrik {
 

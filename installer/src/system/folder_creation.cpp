@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
+#include "common/run_log.h"
+#include "common/text.h"
 #include "system/file_listing.h"
 #include "system/folder_security.h"
-#include "run_log.h"
 #include "system/win_error.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 
 namespace tamrik {
 

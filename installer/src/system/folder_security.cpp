@@ -4,9 +4,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include "common/text.h"
 #include "system/handle.h"
 #include "system/win_error.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

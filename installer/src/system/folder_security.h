@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "common/install_types.h"
 #include "engine/folder_access.h"
-#include "engine/install_types.h"
 
 namespace tamrik {
 

@@ -2,9 +2,20 @@
 
 #include <windows.h>
 
-#include "text.h"
+#include "common/text.h"
+#include "engine/folder_policy.h"
 
 namespace tamrik {
+namespace {
+
+// The absolute form in the engine's one comparable spelling, as UTF-16.
+std::optional<std::wstring> comparable(std::string_view path) {
+    const auto absolute = absolute_path(std::string(path));
+    if (!absolute) return std::nullopt;
+    return to_wide(comparable_path(*absolute));
+}
+
+}  // namespace
 
 std::optional<std::string> absolute_path(const std::string& path) {
     if (path.empty()) return std::nullopt;
@@ -23,17 +34,19 @@ std::optional<std::string> absolute_path(const std::string& path) {
     return std::nullopt;
 }
 
-bool same_folder(const std::string& a, const std::string& b) {
-    const auto comparable = [](const std::string& path) -> std::optional<std::wstring> {
-        auto absolute = absolute_path(path);
-        if (!absolute) return std::nullopt;
-        std::wstring wide = to_wide(*absolute);
-        while (wide.size() > 3 && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
-        return wide;
-    };
+bool same_path(std::string_view a, std::string_view b) {
     const auto left = comparable(a);
     const auto right = comparable(b);
     return left && right && same_text_ignoring_case(*left, *right);
+}
+
+bool is_inside_folder(std::string_view path, std::string_view folder) {
+    const auto inner = comparable(path);
+    auto outer = comparable(folder);
+    if (!inner || !outer) return false;
+    if (!outer->ends_with(L'\\')) outer->push_back(L'\\');
+    return inner->size() > outer->size() &&
+           same_text_ignoring_case(std::wstring_view(*inner).substr(0, outer->size()), *outer);
 }
 
 bool same_text_ignoring_case(std::wstring_view a, std::wstring_view b) {

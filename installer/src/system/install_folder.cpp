@@ -11,14 +11,14 @@
 #include <span>
 #include <utility>
 
-#include "run_log.h"
+#include "common/run_log.h"
+#include "common/text.h"
 #include "engine/folder_policy.h"
 #include "system/folder_security.h"
 #include "system/full_path.h"
 #include "system/resolved_path.h"
 #include "system/win_error.h"
 #include "system/wine_quirks.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/install_types.h"
 #include "engine/folder_access.h"
-#include "engine/install_types.h"
 #include "system/handle.h"
 #include "system/output_file.h"
 

@@ -3,8 +3,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include "common/run_log.h"
 #include "engine/lock_trust.h"
-#include "run_log.h"
 
 namespace tamrik {
 namespace {

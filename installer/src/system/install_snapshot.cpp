@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
+#include "common/text.h"
 #include "system/file_listing.h"
 #include "system/file_removal.h"
 #include "system/output_file.h"
 #include "system/registry_names.h"
 #include "system/shortcut_names.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

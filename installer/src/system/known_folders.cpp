@@ -5,9 +5,9 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "common/text.h"
 #include "system/full_path.h"
 #include "system/resolved_path.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

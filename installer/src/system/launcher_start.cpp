@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "argument_quoting.h"
-#include "product.h"
+#include "common/argument_quoting.h"
+#include "common/product.h"
+#include "common/text.h"
 #include "system/handle.h"
 #include "system/win_error.h"
-#include "text.h"
 
 namespace tamrik {
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/error_text.h"
+#include "common/text.h"
 #include "engine/safe_path.h"
+#include "system/error_text.h"
 #include "system/folder_creation.h"
 #include "system/handle.h"
 #include "system/win_error.h"
 #include "system/wine_quirks.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 
 namespace tamrik {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "common/text.h"
 #include "system/handle.h"
-#include "text.h"
 
 namespace tamrik {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/text.h"
 #include "system/handle.h"
 #include "system/win_error.h"
-#include "text.h"
 
 namespace tamrik {
 

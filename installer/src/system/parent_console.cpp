@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "std_output.h"
+#include "system/std_output.h"
 
 namespace tamrik {
 

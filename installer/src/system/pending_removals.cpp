@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "common/text.h"
 #include "system/full_path.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

@@ -1,7 +1,7 @@
 #include "system/registry.h"
 
-#include "run_log.h"
-#include "text.h"
+#include "common/run_log.h"
+#include "common/text.h"
 
 namespace tamrik {
 namespace {

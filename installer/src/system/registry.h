@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 
 namespace tamrik {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "common/text.h"
 #include "engine/folder_policy.h"
 #include "system/handle.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <restartmanager.h>
 
+#include "common/text.h"
 #include "system/running_programs.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

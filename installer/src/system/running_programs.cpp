@@ -9,7 +9,7 @@
 
 #include "system/full_path.h"
 #include "system/handle.h"
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 

@@ -5,8 +5,8 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "common/text.h"
 #include "system/environment.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

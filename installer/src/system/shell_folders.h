@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/folder_source.h"
+#include "common/folder_source.h"
 
 namespace tamrik {
 

@@ -1,9 +1,9 @@
 #include "system/shortcut_folders.h"
 
+#include "common/text.h"
 #include "system/environment.h"
 #include "system/shell_folders.h"
 #include "system/shortcut_names.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

@@ -4,8 +4,8 @@
 // snapshot that keeps them, and the uninstaller that removes them.
 #include <string>
 
-#include "engine/folder_source.h"
-#include "engine/install_types.h"
+#include "common/folder_source.h"
+#include "common/install_types.h"
 
 namespace tamrik {
 

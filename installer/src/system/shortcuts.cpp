@@ -4,12 +4,12 @@
 #include <windows.h>
 
 
-#include "product.h"
+#include "common/product.h"
+#include "common/run_log.h"
+#include "common/text.h"
 #include "system/com.h"
 #include "system/file_system.h"
-#include "run_log.h"
 #include "system/shortcut_names.h"
-#include "text.h"
 
 namespace tamrik {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 #include "system/shortcut_folders.h"
 
 namespace tamrik {

@@ -1,9 +1,9 @@
 #include "system/uninstall_values.h"
 
-#include "product.h"
+#include "common/product.h"
+#include "common/text.h"
 #include "system/registry_names.h"
 #include "system/shortcut_names.h"
-#include "text.h"
 
 namespace tamrik {
 

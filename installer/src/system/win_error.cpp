@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 

@@ -1,8 +1,10 @@
 #include "wizard/frame.h"
 
+#include "wizard/flow/navigation.h"
+
 #include <algorithm>
 
-#include "assets.h"
+#include "embedded/assets.h"
 #include "wizard/chrome/dialogs.h"
 #include "wizard/chrome/navigation_bar.h"
 #include "wizard/chrome/sidebar.h"
@@ -26,6 +28,7 @@ FrameResult update(WizardApp& app, const FrameInput& input, const WizardActions&
     if (input.close_requested) handle_close_request(app, commands);
     if (input.escape_pressed) handle_escape(app, commands);
     apply_worker_messages(app);
+    run_effect(app, restart_closed_launcher(app), actions);
     begin_control_frame({static_cast<int>(app.page), shown_dialog(app)});
     ui::register_image_bytes(ui::FAVICON_URI, favicon_png());
     apply_theme(ImGui::GetStyle(), ui::scale());

@@ -4,7 +4,7 @@
 // Failed page) or when the window could not be started (then "error: GUI
 // wizard failed: <layer>: <reason>" is on standard error and in a message
 // box), 4 when the user left before anything was installed (wizard_exit_code).
-#include "wizard_settings.h"
+#include "common/wizard_settings.h"
 
 namespace tamrik {
 

@@ -3,9 +3,9 @@
 // split again by the system's rules must parse to the same outcome.
 #include <algorithm>
 
-#include "argument_quoting.h"
-#include "command_line.h"
+#include "cli/command_line.h"
 #include "command_line_splitter.h"
+#include "common/argument_quoting.h"
 #include "fuzz_input.h"
 
 namespace tamrik {

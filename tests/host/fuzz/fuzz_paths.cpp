@@ -3,11 +3,12 @@
 // lexical normalisation; parent folders and joins keep their shape.
 #include <filesystem>
 
+#include "common/text.h"
 #include "engine/install_locations.h"
 #include "engine/safe_path.h"
 #include "fuzz_input.h"
-#include "text.h"
 #include "wizard/flow/page_logic.h"
+#include "wizard/page_logic.h"
 
 namespace tamrik {
 namespace {

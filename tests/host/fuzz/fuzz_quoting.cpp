@@ -1,10 +1,10 @@
 // Quoting round trip: any argument list, quoted and joined, then split by the
 // system's rules, gives the list back; also through UTF-16, as the
 // parameter string travels.
-#include "argument_quoting.h"
 #include "command_line_splitter.h"
+#include "common/argument_quoting.h"
+#include "common/text.h"
 #include "fuzz_input.h"
-#include "text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tamrik;

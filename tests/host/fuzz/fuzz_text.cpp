@@ -2,11 +2,12 @@
 // the log filter, the wizard's folder text) on any bytes.
 #include <cstring>
 
+#include "common/text.h"
 #include "fuzz_input.h"
-#include "log_filter.h"
+#include "system/log_filter.h"
 #include "system/registry_text.h"
-#include "text.h"
 #include "wizard/flow/page_logic.h"
+#include "wizard/page_logic.h"
 
 namespace tamrik {
 namespace {

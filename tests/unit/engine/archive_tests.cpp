@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "engine/error_text.h"
+#include "system/error_text.h"
 #include "zip_fixture.h"
 
 namespace tamrik {

@@ -12,8 +12,8 @@
 
 #include <ostream>
 
+#include "common/text.h"
 #include "temp_folder.h"
-#include "text.h"
 
 namespace velmora {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "folder_tree.h"
 #include "temp_folder.h"
-#include "text.h"
 
 namespace velmora {
 namespace {

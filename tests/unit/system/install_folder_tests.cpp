@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/error_text.h"
+#include "common/text.h"
 #include "folder_tree.h"
+#include "system/error_text.h"
 #include "temp_folder.h"
-#include "text.h"
 #include "unix_side.h"
 
 namespace tamrik {

@@ -14,7 +14,7 @@
 #include "system/handle.h"
 #include "system/running_programs.h"
 #include "temp_folder.h"
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 namespace {

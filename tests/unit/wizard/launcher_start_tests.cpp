@@ -6,7 +6,7 @@
 
 #include "temp_folder.h"
 #include "std_path.h"
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 namespace {

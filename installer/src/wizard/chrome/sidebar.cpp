@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "product.h"
+#include "common/product.h"
 #include "wizard/controls/control_registry.h"
 #include "wizard/flow/page_steps.h"
 #include "wizard/widgets/panels.h"

@@ -1,6 +1,6 @@
 #include "wizard/chrome/title_bar.h"
 
-#include "product.h"
+#include "common/product.h"
 #include "wizard/controls/control_registry.h"
 #include "wizard/flow/closing.h"
 #include "wizard/widgets/panels.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/preserved_names.h"
-#include "product.h"
+#include "common/product.h"
 
 namespace tamrik {
 
@@ -35,6 +35,19 @@ std::string non_empty_folder_text(std::string_view folder) {
            "имени: они будут заменены.";
 }
 
+std::string downgrade_text(std::string_view installed, std::string_view ours) {
+    return "Уже установлена версия " + std::string(installed) + ", а этот установщик содержит более старую версию " +
+           std::string(ours) + ". Заменить установленную версию более старой? Данные игрока останутся.";
+}
+
+std::string close_programs_text(const std::vector<std::string>& programs) {
+    std::string names;
+    for (const std::string& name : programs) names += (names.empty() ? "" : ", ") + name;
+    return "Файлы, которые нужно заменить, заняты запущенными программами: " + names +
+           ". Закрыть их и продолжить? Программы получат просьбу закрыться, как при выходе из системы; "
+           "лаунчер будет запущен снова после установки.";
+}
+
 std::vector<InstallQuestion> install_questions(const InstallTargetFacts& facts) {
     std::vector<InstallQuestion> questions;
     if (facts.refused) return questions;
@@ -45,6 +58,15 @@ std::vector<InstallQuestion> install_questions(const InstallTargetFacts& facts) 
     if (holds_other_files(facts)) {
         questions.push_back({InstallQuestionKind::NonEmptyFolder, "Установить в непустую папку?",
                              non_empty_folder_text(facts.folder)});
+    }
+    if (facts.newer_version_installed) {
+        questions.push_back({InstallQuestionKind::Downgrade, "Заменить более новую версию?",
+                             downgrade_text(*facts.newer_version_installed, facts.ours)});
+    }
+    // Last: closing programs is the step right before the installation.
+    if (!facts.running_programs.empty()) {
+        questions.push_back({InstallQuestionKind::ClosePrograms, "Закрыть запущенные программы?",
+                             close_programs_text(facts.running_programs)});
     }
     return questions;
 }

@@ -25,9 +25,16 @@ struct InstallTargetFacts {
     // Another folder that the list of programs names for this product's
     // installation and that still holds it (installation_elsewhere).
     std::optional<std::string> installation_elsewhere;
+    // The version Windows lists for the scope, when it is newer than this
+    // installer's (`ours`): installing would take it back.
+    std::optional<std::string> newer_version_installed;
+    std::string ours;
+    // Programs started from the files the installation replaces (the
+    // launcher, often only in the notification area), by file name.
+    std::vector<std::string> running_programs;
 };
 
-enum class InstallQuestionKind { SecondFolder, NonEmptyFolder };
+enum class InstallQuestionKind { SecondFolder, NonEmptyFolder, Downgrade, ClosePrograms };
 
 struct InstallQuestion {
     InstallQuestionKind kind = InstallQuestionKind::NonEmptyFolder;
@@ -47,5 +54,7 @@ std::vector<InstallQuestion> install_questions(const InstallTargetFacts& facts);
 
 std::string second_folder_text(std::string_view registered_folder, std::string_view folder);
 std::string non_empty_folder_text(std::string_view folder);
+std::string downgrade_text(std::string_view installed, std::string_view ours);
+std::string close_programs_text(const std::vector<std::string>& programs);
 
 }  // namespace tamrik

@@ -36,6 +36,12 @@ std::vector<NavButton> nav_buttons(const WizardApp& app, bool install_blocked) {
         case WizardPage::Failed:
             // Enter closes, as the bar's rightmost button; going back to the
             // options is a choice made on purpose.
+            // Where another try can succeed (a program let the files go,
+            // another installation ended), it runs with the same options.
+            if (can_succeed_on_retry(app.failure_kind))
+                return {{"Закрыть", ButtonStyle::Secondary, true, NavAction::Close, true},
+                        {"Повторить", ButtonStyle::Primary, true, NavAction::Retry, false},
+                        {"«  Изменить", ButtonStyle::Secondary, true, NavAction::EditOptions, false}};
             return {{"Закрыть", ButtonStyle::Secondary, true, NavAction::Close, true},
                     {"«  Изменить", ButtonStyle::Primary, true, NavAction::EditOptions, false}};
     }
@@ -61,6 +67,9 @@ NavEffect apply_nav_action(WizardApp& app, NavAction action, WindowCommands& com
             app.error_text.reset();
             app.page = WizardPage::Options;
             break;
+        case NavAction::Retry:
+            app.error_text.reset();
+            return NavEffect::StartInstallation;
     }
     return NavEffect::None;
 }
@@ -68,9 +77,17 @@ NavEffect apply_nav_action(WizardApp& app, NavAction action, WindowCommands& com
 void press_nav_button(WizardApp& app, NavAction action, const WizardActions& actions,
                       WindowCommands& commands) {
     NavEffect effect = apply_nav_action(app, action, commands);
-    if (effect == NavEffect::StartInstallation && actions.questions_before_install)
+    // A retry keeps the answers given for the first try.
+    if (effect == NavEffect::StartInstallation && action == NavAction::Install && actions.questions_before_install)
         effect = ask_before_installing(app, actions.questions_before_install(app));
     run_effect(app, effect, actions);
+}
+
+NavEffect restart_closed_launcher(WizardApp& app) {
+    if (app.page != WizardPage::Finished || !app.close_apps || app.launcher_restarted) return NavEffect::None;
+    app.launcher_restarted = true;
+    app.launch_after_finish = false;
+    return NavEffect::LaunchInstalledLauncher;
 }
 
 }  // namespace tamrik

@@ -14,7 +14,7 @@
 namespace tamrik {
 
 enum class ButtonStyle { Primary, Secondary };
-enum class NavAction { ToWelcome, ToLicense, ToOptions, Install, Finish, Close, EditOptions };
+enum class NavAction { ToWelcome, ToLicense, ToOptions, Install, Finish, Close, EditOptions, Retry };
 
 struct NavButton {
     std::string_view label;
@@ -42,5 +42,10 @@ NavEffect apply_nav_action(WizardApp& app, NavAction action, WindowCommands& com
 // calls for.
 void press_nav_button(WizardApp& app, NavAction action, const WizardActions& actions,
                       WindowCommands& commands);
+
+// After an installation the user let close the programs holding its files:
+// the launcher is started again from the new files, once, and the Finished
+// page's box no longer asks to start a second one.
+NavEffect restart_closed_launcher(WizardApp& app);
 
 }  // namespace tamrik

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "engine/install_locations.h"
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 

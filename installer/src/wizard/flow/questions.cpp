@@ -3,12 +3,15 @@
 #include <string>
 #include <utility>
 
-#include "run_log.h"
+#include "common/run_log.h"
 
 namespace tamrik {
 
 NavEffect ask_before_installing(WizardApp& app, std::vector<InstallQuestion> questions) {
     app.questions = std::move(questions);
+    // Consent holds for the installation it was given for, not a later one.
+    app.close_apps = false;
+    app.allow_downgrade = false;
     return app.questions.empty() ? NavEffect::StartInstallation : NavEffect::None;
 }
 
@@ -22,6 +25,8 @@ NavEffect answer_question(WizardApp& app, bool yes) {
         app.questions.clear();
         return NavEffect::None;
     }
+    if (asked.kind == InstallQuestionKind::ClosePrograms) app.close_apps = true;
+    if (asked.kind == InstallQuestionKind::Downgrade) app.allow_downgrade = true;
     app.questions.erase(app.questions.begin());
     return app.questions.empty() ? NavEffect::StartInstallation : NavEffect::None;
 }

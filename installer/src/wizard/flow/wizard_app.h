@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/folder_source.h"
+#include "common/folder_source.h"
+#include "engine/failure_kind.h"
 #include "wizard/flow/install_questions.h"
 #include "wizard/flow/text_column.h"
 
@@ -29,6 +30,7 @@ struct WizardApp {
     std::string status_text;
     std::optional<std::string> installed_dir;
     std::optional<std::string> error_text;
+    FailureKind failure_kind = FailureKind::Other;  // of the error_text shown
     std::uint64_t progress_done = 0;
     std::uint64_t progress_total = 0;
     std::uint64_t required_mb = 0;
@@ -39,6 +41,11 @@ struct WizardApp {
     // Asked in turn over the Options page after "Установить"; the first one
     // is shown. The installation starts when the last is answered "Да".
     std::vector<InstallQuestion> questions;
+    // Answered "Да": the programs holding the files are asked to close (and
+    // the launcher is started again afterwards); a newer version may be replaced.
+    bool close_apps = false;
+    bool allow_downgrade = false;
+    bool launcher_restarted = false;
     bool close_allowed = false;
     bool window_fitted = false;
     bool native_frame = true;

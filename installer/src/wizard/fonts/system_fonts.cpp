@@ -9,11 +9,11 @@
 
 #include <spdlog/spdlog.h>
 
-#include "elevation.h"
-#include "logging.h"
+#include "system/elevation.h"
+#include "system/logging.h"
 #include "system/file_listing.h"
 #include "system/mapped_file.h"
-#include "text.h"
+#include "common/text.h"
 #include "wizard/fonts/font_face.h"
 #include "wizard/fonts/font_preferences.h"
 

@@ -1,6 +1,7 @@
 #include <string>
 
-#include "product.h"
+#include "common/product.h"
+#include "wizard/flow/failure_advice.h"
 #include "wizard/flow/page_steps.h"
 #include "wizard/controls/control_registry.h"
 #include "wizard/pages/page_bodies.h"
@@ -49,6 +50,19 @@ void show_error_box(const std::string& text) {
     ui::accessible_text(text, box);
 }
 
+// The plain sentence: wrapped at the page width, centred as a block.
+void show_advice(std::string_view text) {
+    const float wrap_width = std::max(ImGui::GetContentRegionAvail().x - px(20), 1.0f);
+    const ImVec2 size = ui::text_size(text, 12, wrap_width);
+    page::center_next(std::ceil(size.x));
+    ImGui::Dummy(ImVec2(std::ceil(size.x), std::ceil(size.y)));
+    const ImRect area(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    ImFont* font = ui::font(12);
+    ImGui::GetWindowDrawList()->AddText(font, font->FontSize, area.Min, ui::col(COLOR_BODY), text.data(),
+                                        text.data() + text.size(), wrap_width);
+    ui::accessible_text(text, area);
+}
+
 }  // namespace
 
 void show_finished_page(const std::optional<std::string>& installed_dir, bool& launch_after_finish) {
@@ -86,7 +100,7 @@ void show_finished_page(const std::optional<std::string>& installed_dir, bool& l
     ImGui::PopFont();
 }
 
-void show_failed_page(const std::optional<std::string>& error_text) {
+void show_failed_page(const std::optional<std::string>& error_text, FailureKind kind) {
     ui::gap(40);
     const ImVec2 c = status_badge(COLOR_DANGER, COLOR_DANGER_DEEP).GetCenter();
     const float d = ui::pt(11);
@@ -94,6 +108,9 @@ void show_failed_page(const std::optional<std::string>& error_text) {
     paint_glyph_line(c + ImVec2(d, -d), c + ImVec2(-d, d));
     ui::gap(20);
     page::centered_label(FAILED_HEADING, 20, ui::col(COLOR_TEXT));
+    ui::gap(10);
+    // What happened in plain words, then the exact error for whoever helps.
+    show_advice(failure_advice(kind));
     ui::gap(10);
     if (error_text) show_error_box(*error_text);
 }

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "assets.h"
+#include "embedded/assets.h"
 #include "wizard/flow/page_steps.h"
 #include "wizard/controls/control_registry.h"
 #include "wizard/pages/page_bodies.h"

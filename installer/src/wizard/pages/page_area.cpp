@@ -40,7 +40,7 @@ void show_page_body(WizardApp& app, const WizardActions& actions) {
     switch (app.page) {
         case WizardPage::Installing: show_installing_page(app); break;
         case WizardPage::Finished: show_finished_page(app.installed_dir, app.launch_after_finish); break;
-        case WizardPage::Failed: show_failed_page(app.error_text); break;
+        case WizardPage::Failed: show_failed_page(app.error_text, app.failure_kind); break;
         default: break;
     }
     ImGui::EndGroup();

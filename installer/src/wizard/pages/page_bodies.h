@@ -25,6 +25,6 @@ void show_desktop_check(bool& desktop_shortcut);
 // Inside the centred group.
 void show_installing_page(const WizardApp& app);
 void show_finished_page(const std::optional<std::string>& installed_dir, bool& launch_after_finish);
-void show_failed_page(const std::optional<std::string>& error_text);
+void show_failed_page(const std::optional<std::string>& error_text, FailureKind kind);
 
 }  // namespace tamrik

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "product.h"
+#include "common/product.h"
 #include "wizard/flow/page_steps.h"
 #include "wizard/controls/control_registry.h"
 #include "wizard/pages/page_bodies.h"

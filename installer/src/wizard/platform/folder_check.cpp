@@ -3,7 +3,7 @@
 #include <optional>
 #include <tuple>
 
-#include "engine/extraction.h"
+#include "setup/extraction.h"
 #include "system/full_path.h"
 #include "system/known_folders.h"
 #include "wizard/flow/page_logic.h"

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "system/com.h"
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "engine/install_locations.h"
+#include "setup/install_locations.h"
 
 namespace tamrik {
 

@@ -1,11 +1,19 @@
 #include "wizard/platform/install_facts.h"
 
-#include "engine/extraction.h"
-#include "engine/install_locations.h"
-#include "engine/own_log_file.h"
-#include "engine/registered_installation.h"
+#include <algorithm>
+
+#include "common/product.h"
+#include "common/text.h"
+#include "engine/product_version.h"
+#include "setup/extraction.h"
+#include "setup/target_folder.h"
+#include "setup/install_locations.h"
+#include "setup/own_log_file.h"
+#include "setup/registered_installation.h"
 #include "system/file_listing.h"
 #include "system/full_path.h"
+#include "system/running_programs.h"
+#include "system/uninstall_entry.h"
 #include "wizard/flow/page_logic.h"
 #include "wizard/platform/folder_check.h"
 
@@ -30,6 +38,18 @@ InstallTargetFacts gather_install_facts(const std::string& folder_text, bool all
     }
     facts.holds_installation = inspect_target(facts.folder).held_installation();
     facts.installation_elsewhere = installation_elsewhere(all_users, facts.folder);
+    facts.ours = std::string(PRODUCT_VERSION);
+    const auto registered = registered_display_version(all_users);
+    if (version_step(registered, PRODUCT_VERSION) == VersionStep::Downgrade) facts.newer_version_installed = registered;
+    const std::vector<std::string> replaced = {join_path(facts.folder, LAUNCHER_EXE_NAME),
+                                               join_path(facts.folder, UNINSTALLER_EXE_NAME)};
+    for (const RunningProgram& program : programs_started_from(replaced)) {
+        const std::string name(file_name(program.image));
+        if (std::find(facts.running_programs.begin(), facts.running_programs.end(), name) ==
+            facts.running_programs.end())
+            facts.running_programs.push_back(name);
+    }
+    std::sort(facts.running_programs.begin(), facts.running_programs.end());
     return facts;
 }
 

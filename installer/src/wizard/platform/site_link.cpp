@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "product.h"
+#include "common/product.h"
 #include "system/handle.h"
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 

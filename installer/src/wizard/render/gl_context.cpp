@@ -1,6 +1,6 @@
 #include "wizard/render/gl_context.h"
 
-#include "logging.h"
+#include "system/logging.h"
 #include "system/win_error.h"
 
 #include <spdlog/spdlog.h>

@@ -7,7 +7,7 @@
 #include <imgui_impl_opengl3.h>
 #include <spdlog/spdlog.h>
 
-#include "logging.h"
+#include "system/logging.h"
 #include "system/environment.h"
 #include "wizard/render/gl_functions.h"
 #include "wizard/render/images.h"

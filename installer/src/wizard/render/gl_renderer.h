@@ -12,7 +12,7 @@
 
 #include <imgui.h>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 #include "wizard/render/gl_context.h"
 #include "wizard/widgets/palette.h"
 

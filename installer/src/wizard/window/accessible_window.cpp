@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text.h"
+#include "common/text.h"
 #include "wizard/controls/control_list.h"
 #include "wizard/controls/control_registry.h"
 

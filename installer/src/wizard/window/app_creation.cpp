@@ -1,9 +1,9 @@
 #include "wizard/window/app_creation.h"
 
-#include "engine/install_locations.h"
+#include "setup/install_locations.h"
 #include "engine/registered_folder.h"
-#include "engine/registered_installation.h"
-#include "logging.h"
+#include "setup/registered_installation.h"
+#include "system/logging.h"
 #include "system/shell_folders.h"
 #include "wizard/window/window_system.h"
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "wizard/flow/wizard_app.h"
-#include "wizard_settings.h"
+#include "common/wizard_settings.h"
 
 namespace tamrik {
 

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "logging.h"
+#include "system/logging.h"
 #include "wizard/worker/worker.h"
 
 namespace tamrik {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "product.h"
-#include "std_output.h"
+#include "common/product.h"
+#include "system/std_output.h"
 #include "system/message_box.h"
-#include "text.h"
+#include "common/text.h"
 
 namespace tamrik {
 

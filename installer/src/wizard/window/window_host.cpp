@@ -9,12 +9,12 @@
 #include <imgui_impl_win32.h>
 #include <spdlog/spdlog.h>
 
-#include "assets.h"
-#include "engine/install_locations.h"
-#include "logging.h"
-#include "product.h"
+#include "embedded/assets.h"
+#include "setup/install_locations.h"
+#include "system/logging.h"
+#include "common/product.h"
 #include "system/win_error.h"
-#include "text.h"
+#include "common/text.h"
 #include "wizard/controls/control_registry.h"
 #include "wizard/flow/closing.h"
 #include "wizard/flow/window_fit.h"

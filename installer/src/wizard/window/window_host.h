@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
 #include "wizard/frame.h"
-#include "wizard_settings.h"
+#include "common/wizard_settings.h"
 
 namespace tamrik {
 

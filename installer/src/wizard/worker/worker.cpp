@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/error_text.h"
-#include "engine/install_locations.h"
-#include "engine/pipeline.h"
-#include "run_log.h"
-#include "std_output.h"
+#include "system/error_text.h"
+#include "setup/install_locations.h"
+#include "setup/pipeline.h"
+#include "common/run_log.h"
+#include "system/std_output.h"
 #include "system/full_path.h"
 #include "wizard/flow/page_logic.h"
 
@@ -81,7 +81,7 @@ void run_install_worker(const WorkerSender& sender, const InstallOptions& option
         sender.send(WorkerMessage::finished(std::move(*result)));
     } else {
         log_error("installation failed: " + error_text(result.error()));
-        sender.send(WorkerMessage::failed(error_text(result.error())));
+        sender.send(WorkerMessage::failed(error_text(result.error()), failure_kind(result.error())));
     }
 }
 
@@ -100,7 +100,7 @@ InstallationServices engine_installation_services() {
 }
 
 InstallOptions worker_install_options(const std::string& trimmed_folder, bool desktop_shortcut, bool all_users,
-                                      FolderSource folders) {
+                                      FolderSource folders, bool close_apps, bool allow_downgrade) {
     InstallOptions options;
     if (!trimmed_folder.empty()) options.dest = trimmed_folder;
     options.desktop = desktop_shortcut;
@@ -108,6 +108,8 @@ InstallOptions worker_install_options(const std::string& trimmed_folder, bool de
     options.no_shortcuts = false;
     options.system = all_users;
     options.folders = folders;
+    options.close_apps = close_apps;
+    options.allow_downgrade = allow_downgrade;
     return options;
 }
 
@@ -131,7 +133,8 @@ void start_installation(WizardApp& app, const InstallationServices& services) {
     WorkerChannel channel = make_worker_channel();
     app.worker_rx = std::move(channel.receiver);
 
-    InstallOptions options = worker_install_options(trimmed, app.desktop_shortcut, app.all_users, app.folders);
+    InstallOptions options = worker_install_options(trimmed, app.desktop_shortcut, app.all_users, app.folders,
+                                                    app.close_apps, app.allow_downgrade);
     try {
         std::thread(
             [sender = std::move(channel.sender), options = std::move(options),
@@ -166,6 +169,7 @@ void apply_worker_message(WizardApp& app, const WorkerMessage& message) {
         app.page = WizardPage::Finished;
     } else if (const auto* failed = std::get_if<WorkerMessage::Failed>(&message.body)) {
         app.error_text = failed->error_text;
+        app.failure_kind = failed->kind;
         app.page = WizardPage::Failed;
     }
 }

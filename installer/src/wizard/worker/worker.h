@@ -11,7 +11,8 @@
 #include <string>
 #include <variant>
 
-#include "engine/install_types.h"
+#include "common/install_types.h"
+#include "engine/failure_kind.h"
 #include "wizard/flow/wizard_app.h"
 
 namespace tamrik {
@@ -27,13 +28,16 @@ struct WorkerMessage {
     };
     struct Failed {
         std::string error_text;
+        FailureKind kind = FailureKind::Other;
         friend bool operator==(const Failed&, const Failed&) = default;
     };
     std::variant<Progress, Finished, Failed> body;
 
     static WorkerMessage progress(InstallEvent event) { return {Progress{event}}; }
     static WorkerMessage finished(std::string folder) { return {Finished{std::move(folder)}}; }
-    static WorkerMessage failed(std::string text) { return {Failed{std::move(text)}}; }
+    static WorkerMessage failed(std::string text, FailureKind kind = FailureKind::Other) {
+        return {Failed{std::move(text), kind}};
+    }
     friend bool operator==(const WorkerMessage&, const WorkerMessage&) = default;
 };
 
@@ -112,7 +116,8 @@ void run_install_worker(const WorkerSender& sender, const InstallOptions& option
 // users with the folders of the run (the shell's, when elevated).
 InstallOptions worker_install_options(const std::string& trimmed_folder, bool desktop_shortcut,
                                       bool all_users = false,
-                                      FolderSource folders = FolderSource::Environment);
+                                      FolderSource folders = FolderSource::Environment,
+                                      bool close_apps = false, bool allow_downgrade = false);
 
 // The Install button's action: saves the trimmed folder, shows the Installing
 // page, replaces the channel and starts one detached worker thread.

@@ -94,5 +94,32 @@ TEST(InstallQuestionsTest, EachQuestionNamesItsFoldersInRussian) {
     EXPECT_EQ(QUESTION_NO, "Нет");
 }
 
+// A newer version registered and the launcher running from the folder: both
+// are asked, after the folder's questions, the running programs last, with
+// their texts naming the versions and the programs.
+TEST(InstallQuestionsTests, ANewerVersionAndRunningProgramsAreAskedLast) {
+    InstallTargetFacts facts = installed_elsewhere(folder_with(Names{"notes.txt"}));
+    facts.newer_version_installed = "1.2.0";
+    facts.ours = "1.0.5";
+    facts.running_programs = {"VelmoraLauncher.exe", "uninstall.exe"};
+    const auto questions = install_questions(facts);
+    Kinds kinds;
+    for (const InstallQuestion& q : questions) kinds.push_back(q.kind);
+    EXPECT_EQ(kinds, (Kinds{SECOND, NON_EMPTY, InstallQuestionKind::Downgrade, InstallQuestionKind::ClosePrograms}));
+    EXPECT_EQ(questions[2].title, "Заменить более новую версию?");
+    EXPECT_EQ(questions[2].text,
+              "Уже установлена версия 1.2.0, а этот установщик содержит более старую версию 1.0.5. Заменить "
+              "установленную версию более старой? Данные игрока останутся.");
+    EXPECT_EQ(questions[3].title, "Закрыть запущенные программы?");
+    EXPECT_EQ(questions[3].text,
+              "Файлы, которые нужно заменить, заняты запущенными программами: VelmoraLauncher.exe, uninstall.exe. "
+              "Закрыть их и продолжить? Программы получат просьбу закрыться, как при выходе из системы; лаунчер "
+              "будет запущен снова после установки.");
+
+    // A refused folder is asked nothing at all.
+    facts.refused = true;
+    EXPECT_TRUE(install_questions(facts).empty());
+}
+
 }  // namespace
 }  // namespace tamrik

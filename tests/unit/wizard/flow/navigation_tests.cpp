@@ -211,5 +211,62 @@ TEST(WizardFlowTest, InstallIsBlockedByLowSpaceOrARefusedFolder) {
     }
 }
 
+// A launcher closed for the installation starts again once, when the
+// installation has finished, and "Готово" does not start a second one.
+TEST(WizardFlowTest, ALauncherClosedForTheInstallationStartsAgainOnceAfterIt) {
+    WizardApp app = app_on(WizardPage::Installing);
+    app.close_apps = true;
+    EXPECT_EQ(restart_closed_launcher(app), NavEffect::None);
+    app.page = WizardPage::Finished;
+    app.installed_dir = "C:\\Games\\Tamrik Launcher";
+    EXPECT_EQ(restart_closed_launcher(app), NavEffect::LaunchInstalledLauncher);
+    EXPECT_EQ(restart_closed_launcher(app), NavEffect::None);
+    EXPECT_FALSE(app.launch_after_finish);
+    WindowCommands commands;
+    EXPECT_EQ(apply_nav_action(app, NavAction::Finish, commands), NavEffect::None);
+
+    WizardApp failed = app_on(WizardPage::Failed);
+    failed.close_apps = true;
+    EXPECT_EQ(restart_closed_launcher(failed), NavEffect::None);
+    WizardApp not_closed = app_on(WizardPage::Finished);
+    EXPECT_EQ(restart_closed_launcher(not_closed), NavEffect::None);
+    EXPECT_TRUE(not_closed.launch_after_finish);
+}
+
+// Where another try can succeed, the Failed page offers "Повторить": it runs
+// the installation again with the answers already given, asking nothing.
+TEST(WizardFlowTest, AFailureThatCanGoAwayOffersToTryAgainWithTheSameOptions) {
+    for (const FailureKind kind : {FailureKind::FilesInUse, FailureKind::InstallationRunning}) {
+        WizardApp app = app_on(WizardPage::Failed);
+        app.failure_kind = kind;
+        app.error_text = "files in use: x";
+        app.close_apps = true;
+        std::vector<std::pair<std::string_view, ButtonStyle>> seen;
+        for (const NavButton& b : nav_buttons(app, false)) seen.emplace_back(b.label, b.style);
+        EXPECT_EQ(seen, (std::vector<std::pair<std::string_view, ButtonStyle>>{
+                            {"Закрыть", ButtonStyle::Secondary},
+                            {"Повторить", ButtonStyle::Primary},
+                            {"«  Изменить", ButtonStyle::Secondary}}));
+        std::vector<std::string> calls;
+        WizardActions actions;
+        actions.start_installation = [&](WizardApp&) { calls.push_back("install"); };
+        actions.questions_before_install = [&](const WizardApp&) {
+            calls.push_back("ask");
+            return std::vector<InstallQuestion>{};
+        };
+        WindowCommands commands;
+        press_nav_button(app, NavAction::Retry, actions, commands);
+        EXPECT_EQ(calls, std::vector<std::string>{"install"});
+        EXPECT_FALSE(app.error_text);
+        EXPECT_TRUE(app.close_apps);
+    }
+    for (const FailureKind kind : {FailureKind::AccessDenied, FailureKind::NotEnoughSpace, FailureKind::FolderRefused,
+                                   FailureKind::PayloadDamaged, FailureKind::Other}) {
+        WizardApp app = app_on(WizardPage::Failed);
+        app.failure_kind = kind;
+        EXPECT_EQ(nav_buttons(app, false).size(), 2u) << static_cast<int>(kind);
+    }
+}
+
 }  // namespace
 }  // namespace tamrik

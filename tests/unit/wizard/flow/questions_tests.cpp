@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flow_test_support.h"
-#include "run_log.h"
+#include "common/run_log.h"
 
 namespace tamrik {
 namespace {
@@ -102,6 +102,27 @@ TEST(WizardQuestionTest, ClosingTheWindowDuringAQuestionAsksWhetherToLeave) {
     request_close(by_title_bar, commands);
     EXPECT_FALSE(question_shown(by_title_bar));
     EXPECT_TRUE(by_title_bar.confirm_open);
+}
+
+// "Да" to closing the programs or to replacing a newer version is consent
+// for the installation it was given for; the next "Установить" asks again.
+TEST(WizardQuestionTest, ConsentToCloseProgramsAndToDowngradeHoldsForOneInstallation) {
+    WizardApp app = app_on(WizardPage::Options);
+    const std::vector<InstallQuestion> both = {{InstallQuestionKind::Downgrade, "d", "d"},
+                                               {InstallQuestionKind::ClosePrograms, "c", "c"}};
+    EXPECT_EQ(ask_before_installing(app, both), NavEffect::None);
+    EXPECT_EQ(answer_question(app, true), NavEffect::None);
+    EXPECT_TRUE(app.allow_downgrade);
+    EXPECT_FALSE(app.close_apps);
+    EXPECT_EQ(answer_question(app, true), NavEffect::StartInstallation);
+    EXPECT_TRUE(app.close_apps);
+
+    ask_before_installing(app, both);
+    EXPECT_FALSE(app.allow_downgrade);
+    EXPECT_FALSE(app.close_apps);
+    answer_question(app, true);
+    EXPECT_EQ(answer_question(app, false), NavEffect::None);
+    EXPECT_FALSE(app.close_apps);
 }
 
 }  // namespace

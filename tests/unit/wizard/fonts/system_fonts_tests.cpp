@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "elevation.h"
+#include "system/elevation.h"
 #include "temp_folder.h"
-#include "text.h"
+#include "common/text.h"
 #include "wizard/fonts/font_face.h"
 #include "wizard/fonts/system_fonts.h"
 #include "wizard/widgets/ui.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "assets.h"
+#include "embedded/assets.h"
 #include "wizard/window/window_icon.h"
 
 namespace tamrik {

@@ -1,6 +1,6 @@
 #include "wizard/worker/worker.h"
 
-#include "engine/error_text.h"
+#include "system/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +181,8 @@ TEST(RunInstallWorker, SendsTheErrorsTextOnFailure) {
     // The error's one text form, not Wine's wording of the system message.
     EXPECT_EQ(failed->error_text, error_text(InstallError{RegistryError{5}}));
     EXPECT_TRUE(failed->error_text.starts_with("registry: registry io: ")) << failed->error_text;
+    // The kind goes along, for the page's plain sentence.
+    EXPECT_EQ(failed->kind, FailureKind::AccessDenied);
 }
 
 TEST(RunInstallWorker, FinishesItsWorkWhenTheReceiverIsGone) {
