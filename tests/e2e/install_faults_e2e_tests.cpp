@@ -14,6 +14,7 @@
 #include "process_runner.h"
 #include "system/running_programs.h"
 #include "unix_side.h"
+#include "windowless_program.h"
 
 namespace tamrik {
 namespace {
@@ -143,35 +144,17 @@ TEST(InstallFaultsE2eTests, CloseAppsClosesTheLauncherAndStartsItAgainAndLeavesA
     // A program without windows in uninstall.exe's place: asked, waited for,
     // left running; nothing of the installation changes.
     const std::string stand_in = join_path(folder, "uninstall.exe");
-    wchar_t system_folder[MAX_PATH];
-    GetSystemDirectoryW(system_folder, MAX_PATH);
-    ASSERT_TRUE(CopyFileW((std::wstring(system_folder) + L"\\cmd.exe").c_str(), to_wide(stand_in).c_str(), FALSE));
+    auto stubborn = test::WindowlessProgram::start_as(stand_in);
+    ASSERT_TRUE(stubborn);
     const auto before = test::read_tree(folder);
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE input_read = nullptr, input_write = nullptr;
-    ASSERT_TRUE(CreatePipe(&input_read, &input_write, &inherit, 0));
-    SetHandleInformation(input_write, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW console_si{sizeof console_si};
-    console_si.dwFlags = STARTF_USESTDHANDLES;
-    console_si.hStdInput = input_read;
-    PROCESS_INFORMATION stubborn{};
-    std::wstring command = L"\"" + to_wide(stand_in) + L"\" /q /k";
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                               &console_si, &stubborn));
-    CloseHandle(input_read);
-    CloseHandle(stubborn.hThread);
-    std::this_thread::sleep_for(1s);
 
     const auto refused = box.run({"--silent", "--dest", folder, "--overwrite", "--no-shortcuts", "--close-apps"});
-    const bool left_running = WaitForSingleObject(stubborn.hProcess, 0) == WAIT_TIMEOUT;
-    TerminateProcess(stubborn.hProcess, 0);
-    WaitForSingleObject(stubborn.hProcess, 5000);
-    CloseHandle(stubborn.hProcess);
-    CloseHandle(input_write);
+    const bool left_running = stubborn->running();
+    stubborn->end();
 
     EXPECT_EQ(refused.exit_code, 2u) << refused.err;
     EXPECT_TRUE(left_running) << "the program was killed";
-    const std::string holder = "uninstall.exe (pid " + std::to_string(stubborn.dwProcessId) + ")";
+    const std::string holder = "uninstall.exe (pid " + std::to_string(stubborn->id()) + ")";
     EXPECT_EQ(refused.err, FAILED + "files in use by " + holder + ": " + stand_in +
                                " (close them and try again)\n  не закрылись за 15 с: " + holder +
                                "; ничего не изменено\n");

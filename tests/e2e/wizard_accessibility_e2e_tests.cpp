@@ -26,6 +26,7 @@
 #include "system/com.h"
 #include "system/running_programs.h"
 #include "unix_side.h"
+#include "windowless_program.h"
 #include "wizard_run.h"
 
 namespace tamrik {
@@ -790,34 +791,17 @@ TEST_F(WizardAccessibilityE2eTests, RunningProgramsCloseOnConsentAndAStubbornOne
     ASSERT_TRUE(CreateProcessW(launcher_wide.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
                                to_wide(box.root()).c_str(), &si, &running));
     CloseHandle(running.hThread);
-    const std::string stand_in = join_path(folder, "uninstall.exe");
-    wchar_t system_folder[MAX_PATH];
-    GetSystemDirectoryW(system_folder, MAX_PATH);
-    ASSERT_TRUE(CopyFileW((std::wstring(system_folder) + L"\\cmd.exe").c_str(), to_wide(stand_in).c_str(), FALSE));
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE input_read = nullptr, input_write = nullptr;
-    ASSERT_TRUE(CreatePipe(&input_read, &input_write, &inherit, 0));
-    SetHandleInformation(input_write, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW console_si{sizeof console_si};
-    console_si.dwFlags = STARTF_USESTDHANDLES;
-    console_si.hStdInput = input_read;
-    PROCESS_INFORMATION stubborn{};
-    std::wstring command = L"\"" + to_wide(stand_in) + L"\" /q /k";
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                               &console_si, &stubborn));
-    CloseHandle(input_read);
-    CloseHandle(stubborn.hThread);
-    Sleep(2000);  // both mapped, the launcher showing its window
     const struct EndAtLast {
-        HANDLE launcher, stubborn, input;
+        HANDLE launcher;
         ~EndAtLast() {
-            for (HANDLE process : {launcher, stubborn}) {
-                TerminateProcess(process, 0);
-                CloseHandle(process);
-            }
-            CloseHandle(input);
+            TerminateProcess(launcher, 0);
+            CloseHandle(launcher);
         }
-    } end_at_last{running.hProcess, stubborn.hProcess, input_write};
+    } end_at_last{running.hProcess};
+    const std::string stand_in = join_path(folder, "uninstall.exe");
+    auto stubborn = test::WindowlessProgram::start_as(stand_in);
+    ASSERT_TRUE(stubborn);
+    Sleep(1000);  // the launcher showing its window
 
     WizardProcess wizard(box);
     HWND window = find_window();
@@ -830,7 +814,8 @@ TEST_F(WizardAccessibilityE2eTests, RunningProgramsCloseOnConsentAndAStubbornOne
         "Закрыть запущенные программы?",
         "Файлы, которые нужно заменить, заняты запущенными программами: VelmoraLauncher.exe, uninstall.exe. "
         "Закрыть их и продолжить? Программы получат просьбу закрыться, как при выходе из системы; лаунчер будет "
-        "запущен снова после установки.");
+        "запущен снова после установки. «Нет» — продолжить, не закрывая: пока файлы заняты, установка не "
+        "удастся, и её можно будет повторить.");
     ASSERT_TRUE(pump_until([&] {
         const Lines lines = reader.lines();
         return lines.size() >= question.size() && Lines(lines.begin(), lines.begin() + question.size()) == question;
@@ -844,12 +829,11 @@ TEST_F(WizardAccessibilityE2eTests, RunningProgramsCloseOnConsentAndAStubbornOne
         << testing::PrintToString(failed);
     EXPECT_TRUE(contains(failed, R"(push button "Повторить" = "" [focusable])")) << testing::PrintToString(failed);
     EXPECT_EQ(WaitForSingleObject(running.hProcess, 0), WAIT_OBJECT_0) << "the launcher was not closed";
-    EXPECT_EQ(WaitForSingleObject(stubborn.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it was killed";
+    EXPECT_TRUE(stubborn->running()) << "it was killed";
     EXPECT_EQ(read_text_if_exists(stand_in).has_value(), true);
 
     // The person closes it; "Повторить" installs with the same answers.
-    TerminateProcess(stubborn.hProcess, 0);
-    WaitForSingleObject(stubborn.hProcess, 5000);
+    stubborn->end();
     reader.press("push button", "Повторить");
     ASSERT_TRUE(pump_until([&] { return reader.page() == "Установка завершена!"; }, std::chrono::seconds(60)))
         << testing::PrintToString(reader.lines());
@@ -858,18 +842,50 @@ TEST_F(WizardAccessibilityE2eTests, RunningProgramsCloseOnConsentAndAStubbornOne
         again = programs_started_from({launcher});
         return !again.empty();
     });
-    EXPECT_EQ(again.size(), 1u) << "the closed launcher was not started again";
-    for (const RunningProgram& program : again) {
-        const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, program.process_id);
-        TerminateProcess(process, 0);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-    }
+    ASSERT_EQ(again.size(), 1u) << "the closed launcher was not started again";
+    // Held by its handle, so that ending it never reaches another process.
+    struct Restarted {
+        HANDLE process;
+        void end() {
+            if (process == nullptr) return;
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+            process = nullptr;
+        }
+        ~Restarted() { end(); }
+    } restarted{OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, again.front().process_id)};
     // Started already: the box no longer asks for a second one.
     EXPECT_TRUE(wait_for_states(reader, "check button", "Запустить Вельмора Лаунчер", "[focusable]"));
     reader.press("push button", "Готово");
     EXPECT_EQ(wizard.wait().exit_code, 0u);
     EXPECT_EQ(read_text_if_exists(stand_in), payload_entries()["uninstall.exe"]);
+    if (hook_ != nullptr) UnhookWinEvent(hook_);
+    hook_ = nullptr;
+
+    // The next setup, the launcher still running: "Нет" goes on without
+    // closing it, fails, and says so; closed by hand, "Повторить" installs.
+    WizardProcess next(box);
+    window = find_window();
+    ASSERT_NE(window, nullptr) << "no wizard window";
+    Reader second(window);
+    ASSERT_TRUE(second.ok());
+    ASSERT_TRUE(walk_to_options(second));
+    second.press("push button", "Установить");
+    ASSERT_TRUE(pump_until([&] { return second.lines().front() == R"(dialog "Закрыть запущенные программы?" = "" [])"; }))
+        << testing::PrintToString(second.lines());
+    second.press("push button", "Нет");
+    ASSERT_TRUE(pump_until([&] { return second.page() == "Установка не удалась"; }, std::chrono::seconds(60)))
+        << testing::PrintToString(second.lines());
+    EXPECT_TRUE(contains(second.lines(), R"(push button "Повторить" = "" [focusable])"))
+        << testing::PrintToString(second.lines());
+    EXPECT_FALSE(programs_started_from({launcher}).empty()) << "the launcher was closed without consent";
+    restarted.end();
+    second.press("push button", "Повторить");
+    ASSERT_TRUE(pump_until([&] { return second.page() == "Установка завершена!"; }, std::chrono::seconds(60)))
+        << testing::PrintToString(second.lines());
+    ASSERT_TRUE(finish_without_launching(second));
+    EXPECT_EQ(next.wait().exit_code, 0u);
     EXPECT_TRUE(programs_started_from({launcher}).empty());
 }
 

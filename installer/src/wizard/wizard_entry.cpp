@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/exit_codes.h"
+
 #include "system/os_version.h"
 #include "wizard/frame.h"
 #include "wizard/platform/product_actions.h"
@@ -34,7 +36,7 @@ int run_wizard_with(bool is_windows_11, const WizardActions& actions, const Wiza
     auto host = WindowHost::open(is_windows_11, actions, settings);
     if (!host) {
         report_start_failure(host.error());
-        return 2;
+        return EXIT_FAILED;
     }
     return (*host)->run();
 }

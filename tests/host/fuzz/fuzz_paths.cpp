@@ -8,7 +8,6 @@
 #include "engine/safe_path.h"
 #include "fuzz_input.h"
 #include "wizard/flow/page_logic.h"
-#include "wizard/page_logic.h"
 
 namespace tamrik {
 namespace {

@@ -7,7 +7,6 @@
 #include "system/log_filter.h"
 #include "system/registry_text.h"
 #include "wizard/flow/page_logic.h"
-#include "wizard/page_logic.h"
 
 namespace tamrik {
 namespace {

@@ -1,5 +1,7 @@
 #include "wizard/chrome/dialogs.h"
 
+#include <utility>
+
 #include "wizard/flow/closing.h"
 #include "wizard/flow/questions.h"
 #include "wizard/widgets/modal_dialog.h"
@@ -36,9 +38,13 @@ void show_question_dialog(WizardApp& app, const WizardActions& actions) {
     // every frame, so the one not asked is drawn closed: the toolkit keeps a
     // modal on its popup stack until then.
     std::optional<std::size_t> pressed;
-    for (const auto kind : {InstallQuestionKind::SecondFolder, InstallQuestionKind::NonEmptyFolder}) {
-        const char* popup =
-            kind == InstallQuestionKind::SecondFolder ? "##second-folder-question" : "##non-empty-folder-question";
+    constexpr std::pair<InstallQuestionKind, const char*> DIALOGS[] = {
+        {InstallQuestionKind::SecondFolder, "##second-folder-question"},
+        {InstallQuestionKind::NonEmptyFolder, "##non-empty-folder-question"},
+        {InstallQuestionKind::Downgrade, "##downgrade-question"},
+        {InstallQuestionKind::ClosePrograms, "##close-programs-question"},
+    };
+    for (const auto& [kind, popup] : DIALOGS) {
         const auto answer = ui::show_modal_dialog(popup, open && question.kind == kind, question.title,
                                                   question.text, 400, {{QUESTION_YES, yes}, {QUESTION_NO, no, true}});
         if (answer) pressed = answer;

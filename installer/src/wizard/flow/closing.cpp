@@ -1,5 +1,7 @@
 #include "wizard/flow/closing.h"
 
+#include "common/exit_codes.h"
+
 #include "wizard/flow/page_steps.h"
 #include "wizard/flow/questions.h"
 
@@ -48,9 +50,9 @@ void abort_installation(WizardApp& app, WindowCommands& commands) { close_window
 
 int wizard_exit_code(WizardPage page) {
     switch (page) {
-        case WizardPage::Finished: return WIZARD_EXIT_INSTALLED;
-        case WizardPage::Failed: return WIZARD_EXIT_FAILED;
-        default: return WIZARD_EXIT_CANCELLED;
+        case WizardPage::Finished: return EXIT_DONE;
+        case WizardPage::Failed: return EXIT_FAILED;
+        default: return EXIT_CANCELLED;
     }
 }
 

@@ -25,9 +25,6 @@ void abort_installation(WizardApp& app, WindowCommands& commands); // "Отме�
 // outcome on a result page, otherwise the user left before anything was
 // installed (the cancel dialog, or a failure followed by "«  Изменить" and a
 // cancel: the failed run was undone).
-inline constexpr int WIZARD_EXIT_INSTALLED = 0;
-inline constexpr int WIZARD_EXIT_FAILED = 2;
-inline constexpr int WIZARD_EXIT_CANCELLED = 4;
 int wizard_exit_code(WizardPage page);
 
 }  // namespace tamrik

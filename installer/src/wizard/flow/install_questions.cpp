@@ -45,7 +45,8 @@ std::string close_programs_text(const std::vector<std::string>& programs) {
     for (const std::string& name : programs) names += (names.empty() ? "" : ", ") + name;
     return "Файлы, которые нужно заменить, заняты запущенными программами: " + names +
            ". Закрыть их и продолжить? Программы получат просьбу закрыться, как при выходе из системы; "
-           "лаунчер будет запущен снова после установки.";
+           "лаунчер будет запущен снова после установки. «Нет» — продолжить, не закрывая: пока файлы заняты, "
+           "установка не удастся, и её можно будет повторить.";
 }
 
 std::vector<InstallQuestion> install_questions(const InstallTargetFacts& facts) {

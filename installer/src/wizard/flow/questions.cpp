@@ -21,12 +21,16 @@ NavEffect answer_question(WizardApp& app, bool yes) {
     const InstallQuestion& asked = app.questions.front();
     log_info("wizard question: " + asked.title + " " + asked.text + " — answer: " +
              std::string(yes ? QUESTION_YES : QUESTION_NO));
-    if (!yes) {
+    // "Нет" to closing the programs goes on without closing them: the
+    // installation then fails while the files are held, and the Failed page
+    // offers to try again once they are closed by hand. Escape and a close
+    // request drop the questions all the same (they run no effect).
+    if (!yes && asked.kind != InstallQuestionKind::ClosePrograms) {
         app.questions.clear();
         return NavEffect::None;
     }
-    if (asked.kind == InstallQuestionKind::ClosePrograms) app.close_apps = true;
-    if (asked.kind == InstallQuestionKind::Downgrade) app.allow_downgrade = true;
+    if (yes && asked.kind == InstallQuestionKind::ClosePrograms) app.close_apps = true;
+    if (yes && asked.kind == InstallQuestionKind::Downgrade) app.allow_downgrade = true;
     app.questions.erase(app.questions.begin());
     return app.questions.empty() ? NavEffect::StartInstallation : NavEffect::None;
 }

@@ -12,7 +12,9 @@ namespace tamrik {
 // installation starts at once; otherwise the first is shown.
 NavEffect ask_before_installing(WizardApp& app, std::vector<InstallQuestion> questions);
 // "Да" goes on to the next question, after the last to the installation;
-// "Нет" (also Escape) drops them all and leaves the Options page as it was.
+// "Нет" (also Escape) drops them all and leaves the Options page as it was,
+// but for the question about closing programs, where the button "Нет" goes
+// on without closing them (Escape and closing the window still drop it).
 NavEffect answer_question(WizardApp& app, bool yes);
 bool question_shown(const WizardApp& app);
 

@@ -9,6 +9,7 @@
 #include "system/error_text.h"
 #include "setup/install_locations.h"
 #include "setup/pipeline.h"
+#include "common/exit_codes.h"
 #include "common/run_log.h"
 #include "system/std_output.h"
 #include "system/full_path.h"
@@ -146,7 +147,7 @@ void start_installation(WizardApp& app, const InstallationServices& services) {
         // The Installing page must never show without a worker behind it.
         write_stderr(std::string("error: GUI wizard failed: could not start the installation thread: ") +
                      error.what() + "\n");
-        std::exit(2);
+        std::exit(EXIT_FAILED);
     }
 }
 

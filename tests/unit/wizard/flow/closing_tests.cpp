@@ -155,7 +155,7 @@ TEST(WizardExitCodeTest, EveryWayOutEndsWithTheCodeOfWhereItLeft) {
     handle_close_request(app, commands);
     abort_installation(app, commands);
     EXPECT_TRUE(commands.close);
-    EXPECT_EQ(wizard_exit_code(app.page), WIZARD_EXIT_CANCELLED);
+    EXPECT_EQ(wizard_exit_code(app.page), 4);
 
     // The Failed page closed by its button, by Escape or by the window.
     for (int way = 0; way < 3; ++way) {
@@ -165,12 +165,12 @@ TEST(WizardExitCodeTest, EveryWayOutEndsWithTheCodeOfWhereItLeft) {
         if (way == 1) handle_escape(failed, closing);
         if (way == 2) handle_close_request(failed, closing);
         EXPECT_FALSE(closing.cancel_close);
-        EXPECT_EQ(wizard_exit_code(failed.page), WIZARD_EXIT_FAILED);
+        EXPECT_EQ(wizard_exit_code(failed.page), 2);
     }
 
     WizardApp finished = app_on(WizardPage::Finished);
     apply_nav_action(finished, NavAction::Finish, commands);
-    EXPECT_EQ(wizard_exit_code(finished.page), WIZARD_EXIT_INSTALLED);
+    EXPECT_EQ(wizard_exit_code(finished.page), 0);
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST(InstallQuestionsTests, ANewerVersionAndRunningProgramsAreAskedLast) {
     EXPECT_EQ(questions[3].text,
               "Файлы, которые нужно заменить, заняты запущенными программами: VelmoraLauncher.exe, uninstall.exe. "
               "Закрыть их и продолжить? Программы получат просьбу закрыться, как при выходе из системы; лаунчер "
-              "будет запущен снова после установки.");
+              "будет запущен снова после установки. «Нет» — продолжить, не закрывая: пока файлы заняты, установка "
+              "не удастся, и её можно будет повторить.");
 
     // A refused folder is asked nothing at all.
     facts.refused = true;

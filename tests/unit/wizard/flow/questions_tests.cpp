@@ -117,12 +117,24 @@ TEST(WizardQuestionTest, ConsentToCloseProgramsAndToDowngradeHoldsForOneInstalla
     EXPECT_EQ(answer_question(app, true), NavEffect::StartInstallation);
     EXPECT_TRUE(app.close_apps);
 
+    // "Нет" to closing goes on without closing; "Нет" to the downgrade stops.
     ask_before_installing(app, both);
     EXPECT_FALSE(app.allow_downgrade);
     EXPECT_FALSE(app.close_apps);
     answer_question(app, true);
-    EXPECT_EQ(answer_question(app, false), NavEffect::None);
+    EXPECT_EQ(answer_question(app, false), NavEffect::StartInstallation);
     EXPECT_FALSE(app.close_apps);
+    EXPECT_TRUE(app.allow_downgrade);
+    ask_before_installing(app, both);
+    EXPECT_EQ(answer_question(app, false), NavEffect::None);
+    EXPECT_FALSE(question_shown(app));
+
+    // Escape drops the question about closing too: nothing starts.
+    ask_before_installing(app, {{InstallQuestionKind::ClosePrograms, "c", "c"}});
+    WindowCommands commands;
+    handle_escape(app, commands);
+    EXPECT_FALSE(question_shown(app));
+    EXPECT_EQ(app.page, WizardPage::Options);
 }
 
 }  // namespace
