@@ -769,6 +769,46 @@ TEST_F(WizardAccessibilityE2eTests, ForAllUsersTheOptionsPageSaysSoAndRefusesAFo
     EXPECT_EQ(read_key(HKEY_LOCAL_MACHINE, UNINSTALL_KEY), std::nullopt);
 }
 
+// Setup run again over its installation: Welcome reads what is installed
+// where and what each button does; "Удалить" by its default action hands the
+// run to the uninstaller, whose "Нет" leaves everything and ends setup with 3.
+TEST_F(WizardAccessibilityE2eTests, OverAnInstallationWelcomeReadsItAndRemoveRunsTheUninstaller) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Read Aloud\\Velmora");
+    ASSERT_EQ(box.run({"--silent", "--dest", folder}).exit_code, 0u);
+    WizardProcess wizard(box);
+    HWND window = find_window();
+    ASSERT_NE(window, nullptr) << "no wizard window";
+    Reader reader(window);
+    ASSERT_TRUE(reader.ok());
+    const Lines expected = join({
+        {R"(static text "Добро пожаловать" = "" [])", R"(static text "в установщик " = "" [])",
+         R"(static text "Вельмора Лаунчер" = "" [])",
+         R"(static text "Установлена версия 1.0.5 в папке" = "" [])",
+         "static text \"" + folder + "\" = \"\" []",
+         R"(static text "Нажмите «Далее», чтобы переустановить; ваши данные сохранятся." = "" [])",
+         R"(static text "«Удалить» запустит программу удаления." = "" [])",
+         R"(static text "Версия 1.0.5" = "" [])",
+         R"(push button "Удалить" = "" [focusable])",
+         R"(push button "Далее  »" = "" [focusable focused])",
+         R"(push button "Отмена" = "" [focusable])"},
+        sidebar(0)});
+    EXPECT_TRUE(pump_until([&] { return reader.lines() == expected; })) << testing::PrintToString(reader.lines());
+
+    reader.press("push button", "Удалить");
+    HWND asking = nullptr;
+    ASSERT_TRUE(pump_until([&] {
+        asking = FindWindowExW(nullptr, nullptr, L"#32770", L"Вельмора Лаунчер");
+        return asking != nullptr && IsWindowVisible(asking);
+    })) << "no question from the uninstaller";
+    PostMessageW(asking, WM_COMMAND, IDNO, 0);
+    const auto& result = wizard.wait();
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 3u);
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(folder));
+    EXPECT_TRUE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
+}
+
 bool contains(const Lines& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }

@@ -21,6 +21,7 @@
 #include "command_line_splitter.h"
 #include "common/text.h"
 #include "install_sandbox.h"
+#include "payload_sandbox.h"
 #include "shell_places.h"
 #include "wizard_run.h"
 #include "std_path.h"
@@ -342,6 +343,7 @@ TEST_F(WizardInstallE2eTests, WithoutARememberedFolderTheRegisteredInstallations
     const std::string folder = join_path(box.root(), "Console Installed\\Velmora");
     ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", folder}).exit_code, 0u);
     ASSERT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY), std::nullopt);
+    write_text(join_path(folder, "game\\save.dat"), "сохранение");
     {
         WizardProcess wizard(box);
         const auto driven = run_driver("remembered");
@@ -352,6 +354,63 @@ TEST_F(WizardInstallE2eTests, WithoutARememberedFolderTheRegisteredInstallations
     expect_installation(box, folder);
     expect_remembered(folder);
     EXPECT_FALSE(path_exists(PER_USER_DEFAULT));
+    // Going on over an installation is an update in place: the data stays.
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "game\\save.dat")), "сохранение");
+}
+
+// The uninstaller's question box, once it shows (within 30 s), or nullptr.
+HWND wait_for_uninstaller_question(HWND after = nullptr) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        HWND box = nullptr;
+        while ((box = FindWindowExW(nullptr, box, L"#32770", L"Вельмора Лаунчер")) != nullptr) {
+            if (box != after && IsWindowVisible(box)) return box;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < give_up);
+    return nullptr;
+}
+
+// Setup run again over its installation: Welcome offers "Удалить", which
+// hands the run to the installation's own uninstaller (its question, its
+// messages) and ends with its exit code: 3 when the answer is "Нет", with
+// everything in place; 0 when it removed the installation, the data kept.
+TEST_F(WizardInstallE2eTests, RemoveOnWelcomeRunsTheUninstallerAndSetupEndsWithItsExitCode) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Installed Once\\Velmora");
+    ASSERT_EQ(box.run({"--silent", "--dest", folder}).exit_code, 0u);
+    write_text(join_path(folder, "game\\save.dat"), "сохранение");
+    const std::string question = "Удалить Вельмора Лаунчер из папки\n" + folder +
+                                 "?\n\nИгра, скриншоты, загрузки, журналы и резервные копии останутся на месте.";
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Да" : "Нет");
+        WizardProcess wizard(box);
+        const auto driven = run_driver("remove");
+        EXPECT_EQ(driven.exit_code, 0) << driven.output;
+        const HWND asking = wait_for_uninstaller_question();
+        ASSERT_NE(asking, nullptr) << "no question from the uninstaller";
+        EXPECT_EQ(test::message_of(asking), question);
+        PostMessageW(asking, WM_COMMAND, yes ? IDYES : IDNO, 0);
+        if (yes) {
+            const HWND done = wait_for_uninstaller_question(asking);
+            ASSERT_NE(done, nullptr) << "no closing message";
+            EXPECT_EQ(test::message_of(done), "Вельмора Лаунчер удалён.\n\nВаши данные остались в папке\n" + folder);
+            PostMessageW(done, WM_COMMAND, IDOK, 0);
+        }
+        const auto& result = wizard.wait();
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_code, yes ? 0u : 3u);
+        if (!yes) {
+            EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), expected_uninstall_entry(folder));
+            EXPECT_EQ(folder_names(box.start_menu_folder()),
+                      (std::vector<std::string>{"Вельмора Лаунчер.lnk", "Удалить Вельмора.lnk"}));
+            EXPECT_TRUE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
+        }
+    }
+    EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
+    EXPECT_FALSE(path_exists(box.start_menu_folder()));
+    EXPECT_FALSE(path_exists(join_path(folder, "VelmoraLauncher.exe")));
+    EXPECT_EQ(read_text_if_exists(join_path(folder, "game\\save.dat")), "сохранение");
 }
 
 // "--system" without administrator rights: the elevated copy (started through

@@ -25,6 +25,9 @@ wizard_gui_test.py:
               Enter on Welcome, Tab and Space on the acceptance box, Enter on
               License and Options, and Enter on "Готово" with the launch box
               checked.
+  remove      with the keyboard alone, over an installation: Welcome offers
+              "Удалить" beside "Далее  »"; Shift+Tab and Enter choose it, and
+              the window goes (the uninstaller's question is the test's).
   browse      presses "Обзор…", picks --folder in the system's folder dialog
               (found by its title), installs into what the field then holds
               and presses "Готово" with the launch box cleared.
@@ -40,7 +43,7 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # no cache files beside the sources
-from wizard_gui_test import (ACCENT_LIGHT, CLIENT_H, NAV_H, SIDEBAR, SIDEBAR_W, Failure, Wizard,
+from wizard_gui_test import (ACCENT_LIGHT, CLIENT_H, NAV_H, SIDEBAR, SIDEBAR_W, TITLE, Failure, Wizard,
                              check, near, run)
 
 FIELD = (21, 25, 34)
@@ -364,16 +367,33 @@ def scenario_keyboard(wizard):
     wizard.key("Return")  # "Готово"
 
 
+def scenario_remove(wizard):
+    shot = wizard.until(lambda shot: [b[2] for b in wizard.nav_buttons(shot)] == ["primary", "secondary"],
+                        "Welcome offers \"Удалить\" beside \"Далее  »\"")
+    wizard.save(shot, "welcome-installed")
+    wizard.key("shift+Tab")  # from "Далее  »" to "Удалить"
+    wizard.save(wizard.shot(), "remove-focused")
+    wizard.key("Return")
+    deadline = time.time() + 20
+    while True:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
+                               capture_output=True)
+        if not found.stdout.split():
+            return
+        check(time.time() < deadline, "the wizard window stays after \"Удалить\"")
+        time.sleep(0.2)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--scenario", choices=["install", "remembered", "failing", "failing-closed", "browse",
-                                               "questions", "keyboard"], required=True)
+                                               "questions", "keyboard", "remove"], required=True)
     parser.add_argument("--screens", required=True)
     parser.add_argument("--folder", default="")
     args = parser.parse_args()
     try:
         wizard = AttachedWizard(args.screens, f"install-{args.scenario}",
-                                click_to_focus=args.scenario not in ("questions", "keyboard"))
+                                click_to_focus=args.scenario not in ("questions", "keyboard", "remove"))
         if args.scenario == "install":
             scenario_install(wizard, args.folder)
         elif args.scenario == "remembered":
@@ -386,6 +406,8 @@ def main():
             scenario_questions(wizard)
         elif args.scenario == "keyboard":
             scenario_keyboard(wizard)
+        elif args.scenario == "remove":
+            scenario_remove(wizard)
         else:
             scenario_failing(wizard, args.folder)
     except Failure as failure:

@@ -43,6 +43,14 @@ std::optional<std::string> other_registered_installation(const std::optional<std
                                                          const std::string& target,
                                                          const OtherInstallationChecks& checks);
 
+// The installation the scope's list of programs names, when its folder is
+// usable_registered_folder's: what setup run again updates, repairs or removes.
+struct InstalledProduct {
+    std::string folder;
+    std::optional<std::string> version;  // DisplayVersion, as listed
+    friend bool operator==(const InstalledProduct&, const InstalledProduct&) = default;
+};
+
 // The wizard's first folder: the remembered one when there is a non-empty
 // one, exactly as stored; else the registered installation's; else the default.
 std::string initial_folder_choice(const std::optional<std::string>& remembered,

@@ -6,6 +6,7 @@
 // about the chosen folder, the product's web page, the folder dialog, the
 // folder check and the free-space figure.
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ struct WizardActions {
     // scope (none: nothing is asked).
     std::function<std::vector<InstallQuestion>(const WizardApp& app)> questions_before_install;
     std::function<void()> open_product_site;  // the sidebar's link
+    // "Удалить" on Welcome: starts the installation's own uninstaller as the
+    // list of programs would (it asks first); gives the wait for its exit
+    // code, or why it could not start.
+    std::function<std::expected<std::function<int()>, std::string>(const WizardApp& app)> start_uninstaller;
     // "Обзор…": the folder text after the folder dialog; none when nothing was picked.
     std::function<std::optional<std::string>(const std::string& folder_text)> browse_for_install_folder;
 

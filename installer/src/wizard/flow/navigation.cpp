@@ -22,6 +22,10 @@ std::vector<NavButton> nav_buttons(const WizardApp& app, bool install_blocked) {
     constexpr std::string_view BACK = "«  Назад";
     switch (app.page) {
         case WizardPage::Welcome:
+            // Setup run again over its installation may also take it away.
+            if (app.installed)
+                return {{NEXT, ButtonStyle::Primary, true, NavAction::ToLicense, true},
+                        {REMOVE_BUTTON, ButtonStyle::Secondary, true, NavAction::Remove, false}};
             return {{NEXT, ButtonStyle::Primary, true, NavAction::ToLicense, true}};
         case WizardPage::License:
             return {{NEXT, ButtonStyle::Primary, app.license_accepted, NavAction::ToOptions, true},
@@ -70,12 +74,36 @@ NavEffect apply_nav_action(WizardApp& app, NavAction action, WindowCommands& com
         case NavAction::Retry:
             app.error_text.reset();
             return NavEffect::StartInstallation;
+        case NavAction::Remove: break;  // runs through the actions (press_nav_button)
     }
     return NavEffect::None;
 }
 
+namespace {
+
+// The uninstaller asks its own question and reports in its own boxes: the
+// wizard steps aside and ends with its exit code. When it cannot start,
+// Welcome says why and nothing else changes.
+void start_removal(WizardApp& app, const WizardActions& actions, WindowCommands& commands) {
+    if (!app.installed || !actions.start_uninstaller) return;
+    auto started = actions.start_uninstaller(app);
+    if (!started) {
+        app.removal_error = started.error();
+        return;
+    }
+    app.removal_error.reset();
+    app.wait_for_uninstaller = std::move(*started);
+    close_window(app, commands);
+}
+
+}  // namespace
+
 void press_nav_button(WizardApp& app, NavAction action, const WizardActions& actions,
                       WindowCommands& commands) {
+    if (action == NavAction::Remove) {
+        start_removal(app, actions, commands);
+        return;
+    }
     NavEffect effect = apply_nav_action(app, action, commands);
     // A retry keeps the answers given for the first try.
     if (effect == NavEffect::StartInstallation && action == NavAction::Install && actions.questions_before_install)

@@ -14,7 +14,7 @@
 namespace tamrik {
 
 enum class ButtonStyle { Primary, Secondary };
-enum class NavAction { ToWelcome, ToLicense, ToOptions, Install, Finish, Close, EditOptions, Retry };
+enum class NavAction { ToWelcome, ToLicense, ToOptions, Install, Finish, Close, EditOptions, Retry, Remove };
 
 struct NavButton {
     std::string_view label;

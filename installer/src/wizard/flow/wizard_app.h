@@ -2,6 +2,7 @@
 // The wizard's whole state: one WizardApp per window, touched only by the UI
 // thread. Pure data; the frame and the pages draw from it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "common/folder_source.h"
 #include "engine/failure_kind.h"
 #include "wizard/flow/install_questions.h"
+#include "wizard/flow/maintenance.h"
 #include "wizard/flow/text_column.h"
 
 namespace tamrik {
@@ -28,6 +30,14 @@ struct WizardApp {
     // What an empty folder field means (the field's hint), asked once.
     std::string default_folder;
     std::string status_text;
+    // This product as the scope's list of programs has it, read when the
+    // window opens: the Welcome page offers to update, repair or remove it.
+    std::optional<InstalledProduct> installed;
+    // Why "Удалить" could not start the uninstaller, shown on Welcome.
+    std::optional<std::string> removal_error;
+    // Set once the uninstaller runs: the window closes and the process ends
+    // with what this gives (its exit code, waited for).
+    std::function<int()> wait_for_uninstaller;
     std::optional<std::string> installed_dir;
     std::optional<std::string> error_text;
     FailureKind failure_kind = FailureKind::Other;  // of the error_text shown

@@ -14,7 +14,6 @@ namespace {
 using page::px;
 
 constexpr Rgb COLOR_DANGER_DEEP{136, 32, 32};
-constexpr Rgb COLOR_ERROR_TEXT{255, 197, 197};
 
 // Reserves the 68-point badge, centred, and returns its square.
 ImRect status_badge(Rgb top, Rgb bottom) {

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "common/product.h"
+#include "wizard/flow/maintenance.h"
 #include "wizard/flow/page_steps.h"
 #include "wizard/controls/control_registry.h"
 #include "wizard/pages/page_bodies.h"
@@ -48,17 +49,36 @@ void show_version_badge() {
     ui::accessible_text(text, badge);
 }
 
+// Setup run again: what is installed where, and what "Далее" and "Удалить" do.
+void show_installed_product(const WizardApp& app) {
+    const InstalledProduct& installed = *app.installed;
+    ui::label(installed_product_text(installed), 12, COLOR_MUTED);
+    ui::gap(2);
+    ui::label_wrapped(installed.folder, 12, COLOR_ACCENT_LIGHT);
+    ui::gap(8);
+    ui::label_wrapped(maintenance_advice(installed, PRODUCT_VERSION), 12, COLOR_MUTED);
+    ui::label_wrapped(REMOVE_ADVICE, 12, COLOR_MUTED);
+    if (app.removal_error) {
+        ui::gap(8);
+        ui::label_wrapped(*app.removal_error, 12, COLOR_ERROR_TEXT);
+    }
+}
+
 }  // namespace
 
-void show_welcome_page(const WizardApp&) {
+void show_welcome_page(const WizardApp& app) {
     show_logo_tile();
     ui::gap(18);
     ui::label(WELCOME_HEADING, 24, COLOR_TEXT);
     ui::gap(4);
     show_product_row();
     ui::gap(12);
-    ui::label("Нажмите «Далее», чтобы начать установку.\nПроцесс займёт меньше минуты.", 12,
-              COLOR_MUTED);
+    if (app.installed) {
+        show_installed_product(app);
+    } else {
+        ui::label("Нажмите «Далее», чтобы начать установку.\nПроцесс займёт меньше минуты.", 12,
+                  COLOR_MUTED);
+    }
     ui::gap(14);
     show_version_badge();
 }

@@ -1,10 +1,12 @@
 #include "wizard/platform/product_actions.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "system/file_listing.h"
 #include "system/full_path.h"
+#include "setup/registered_installation.h"
 #include "system/launcher_start.h"
 #include "wizard/flow/page_logic.h"
 #include "wizard/platform/folder_check.h"
@@ -37,6 +39,12 @@ WizardActions product_actions() {
     };
     actions.questions_before_install = [](const WizardApp& app) { return product_install_questions(app); };
     actions.open_product_site = [] { open_product_site(); };
+    actions.start_uninstaller = [](const WizardApp& app) -> std::expected<std::function<int()>, std::string> {
+        auto started = start_installed_uninstaller(*app.installed, app.all_users);
+        if (!started) return std::unexpected(started.error());
+        auto program = std::make_shared<StartedProgram>(std::move(*started));
+        return [program] { return static_cast<int>(program->wait()); };
+    };
     actions.browse_for_install_folder = browse_for_install_folder;
     // Asks the system once per distinct text and scope, not in every frame.
     actions.folder_refusal = [](const WizardApp& app) -> std::optional<std::string> {

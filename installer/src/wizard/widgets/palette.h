@@ -35,6 +35,8 @@ inline constexpr Rgb COLOR_FIELD{21, 25, 34};
 inline constexpr Rgb COLOR_WINDOW{14, 15, 18};
 inline constexpr Rgb COLOR_SIDEBAR{11, 13, 18};
 inline constexpr Rgb COLOR_DANGER{184, 92, 80};
+// Error texts on the dark window: COLOR_DANGER's hue, light enough to read.
+inline constexpr Rgb COLOR_ERROR_TEXT{255, 197, 197};
 
 // C × f: every channel, alpha included, multiplied by f in linear light
 // (sRGB decoded, multiplied, encoded back); alpha = round(255 f). f is

@@ -33,6 +33,7 @@ WizardApp create_wizard_app(HWND window, bool is_windows_11, const WizardSetting
     app.folders = settings.folders;
     app.default_folder = default_install_dir(settings.all_users, folder_lookup(settings.folders));
     app.folder_text = initial_folder(app);
+    app.installed = installed_product(app.all_users);
     app.required_mb = required_space_mb();
     app.native_frame = !is_windows_11;
     app.page = WizardPage::Welcome;

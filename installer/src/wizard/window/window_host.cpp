@@ -457,6 +457,14 @@ int WindowHost::run() {
         return probe->free_mb(folder);
     };
     run_message_loop(s.schedule, s.quit, [&s] { s.draw_frame(); });
+    // "Удалить" closed the window: it goes now, and the run ends with what
+    // the uninstaller says.
+    if (const auto wait_for_uninstaller = std::move(s.app.wait_for_uninstaller)) {
+        s.teardown();
+        const int code = wait_for_uninstaller();
+        logger_for("window")->info("wizard window closed for the uninstaller, its exit code {}", code);
+        return code;
+    }
     const int code = wizard_exit_code(s.app.page);
     logger_for("window")->info("wizard window closed, exit code {}", code);
     return code;
