@@ -112,11 +112,6 @@ std::vector<RecordedEntry> earlier_installation_entries(const TargetState& befor
     return {};
 }
 
-void clean_install_dir(InstallFolder& folder, const TargetState& before,
-                       const std::vector<RecordedEntry>& payload) {
-    remove_recorded_entries(folder, earlier_installation_entries(before, payload), UserData::Untouched);
-}
-
 void clean_obsolete_entries(InstallFolder& folder, const TargetState& before,
                             const std::vector<RecordedEntry>& payload) {
     std::vector<RecordedEntry> obsolete;

@@ -24,15 +24,10 @@ namespace tamrik {
 std::vector<RecordedEntry> earlier_installation_entries(const TargetState& before,
                                                         const std::vector<RecordedEntry>& payload);
 
-// Removes what the earlier installation owns (earlier_installation_entries),
+// After a successful installation: removes what the earlier installation
+// owned (earlier_installation_entries) and the new payload does not bring,
 // never the preserved names or anything below them, never anything unlisted.
 // Links are removed as links or left, never followed. Best effort, silent.
-void clean_install_dir(InstallFolder& folder, const TargetState& before,
-                       const std::vector<RecordedEntry>& payload);
-
-// After a successful installation: removes what the earlier installation
-// owned and the new payload does not bring (as clean_install_dir does, the
-// payload's names left out).
 void clean_obsolete_entries(InstallFolder& folder, const TargetState& before,
                             const std::vector<RecordedEntry>& payload);
 

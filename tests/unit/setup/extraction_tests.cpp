@@ -51,14 +51,16 @@ std::vector<InstallEvent> extracting(std::initializer_list<std::uint64_t> done, 
     return events;
 }
 
-// One installation's engine steps in the pipeline's order, on a given archive.
 struct Outcome {
     TargetState before;
     Result<void, InstallError> result;
     std::vector<InstallEvent> events;
 };
 
-// Between cleaning and extracting, `meanwhile` may spoil the folder.
+// One installation's files as the pipeline installs them (install_files,
+// then on success the earlier installation's obsolete entries go and the
+// replaced files are discarded), on a given archive. `meanwhile` runs once the
+// folder is open, before anything is written: another program spoiling it.
 Outcome install(const std::string& target, const test::Bytes& bytes, bool overwrite = true,
             const std::function<void()>& meanwhile = {}) {
     Outcome run;
@@ -77,13 +79,13 @@ Outcome install(const std::string& target, const test::Bytes& bytes, bool overwr
         return run;
     }
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
-    if (run.before.existed_before && overwrite) clean_install_dir(folder, run.before, payload);
     if (meanwhile) meanwhile();
     Recorder recorder;
-    run.result = extract_archive(*archive, folder, recorder.sink(), journal);
-    if (run.result) run.result = commit_extracted_files(folder, journal);
-    if (!run.result) rollback_extraction(folder, run.before, journal);
-    else discard_replaced_files(folder, journal);
+    run.result = install_files(*archive, folder, run.before, payload, recorder.sink(), journal);
+    if (run.result) {
+        discard_replaced_files(folder, journal);
+        if (run.before.existed_before && overwrite) clean_obsolete_entries(folder, run.before, payload);
+    }
     run.events = recorder.events;
     return run;
 }
@@ -96,6 +98,8 @@ test::Bytes product_archive() {
 }
 
 const Tree PRODUCT_FILES = {{"VelmoraLauncher.exe", LAUNCHER}, {"uninstall.exe", UNINSTALLER}};
+// Made after the files, where the folder has none of these names yet.
+const Tree DATA_FOLDERS = {{"game/", ""}, {"screenshots/", ""}};
 
 Tree merged(Tree a, const Tree& b) {
     for (const auto& [k, v] : b) a[k] = v;
@@ -195,7 +199,7 @@ TEST(ExtractionTests, ANewFolderGetsBothFilesAndAnEventEach) {
     ASSERT_TRUE(run.result) << error_text(run.result.error());
     EXPECT_FALSE(run.before.existed_before);
     EXPECT_EQ(run.events, extracting({1, 2}, 2));
-    EXPECT_EQ(read_tree(target), PRODUCT_FILES);
+    EXPECT_EQ(read_tree(target), merged(PRODUCT_FILES, DATA_FOLDERS));
 }
 
 TEST(ExtractionTests, UnsafeNamesAreSkippedSilently) {
@@ -219,8 +223,9 @@ TEST(ExtractionTests, UnsafeNamesAreSkippedSilently) {
     ASSERT_TRUE(run.result) << error_text(run.result.error());
     EXPECT_EQ(run.events, extracting({1, 8, 9, 10}, 10));
     // "a/.." is resolved by the system before anything is created: no folder a.
-    EXPECT_EQ(read_tree(target), (Tree{{"first.bin", "1"}, {"sub/", ""}, {"sub/deeper/", ""},
-                                       {"sub/deeper/file.bin", "deep"}, {"inside.bin", "inside"}}));
+    EXPECT_EQ(read_tree(target), merged(Tree{{"first.bin", "1"}, {"sub/", ""}, {"sub/deeper/", ""},
+                                             {"sub/deeper/file.bin", "deep"}, {"inside.bin", "inside"}},
+                                        DATA_FOLDERS));
     for (const auto& path : escapes) EXPECT_FALSE(path_exists(path)) << path;
 }
 
@@ -280,8 +285,10 @@ TEST(ExtractionTests, OverwriteInAForeignFolderKeepsEveryFile) {
     ASSERT_TRUE(run.result) << error_text(run.result.error());
     EXPECT_FALSE(run.before.held_installation());
     EXPECT_EQ(run.events, extracting({1, 2, 3}, 3));
-    // A file the archive names is truncated and rewritten; nothing else is touched.
-    EXPECT_EQ(read_tree(target), merged(merged(FOREIGN_FILES, PRODUCT_FILES), {{"readme.txt", "short"}}));
+    // A file the archive names is replaced; nothing else is touched (the
+    // missing data folder is made).
+    EXPECT_EQ(read_tree(target), merged(merged(FOREIGN_FILES, PRODUCT_FILES),
+                                        {{"readme.txt", "short"}, {"screenshots/", ""}}));
 }
 
 // A failed extraction, by what the folder held before. The failure is a folder
@@ -293,15 +300,15 @@ TEST(ExtractionTests, AFailedWriteRollsBackByWhatTheFolderHeld) {
     struct Case {
         const char* name;
         Tree before;  // empty: the folder does not exist
-        Tree spoil;   // made after cleaning, before extracting
+        Tree spoil;   // made once the folder is open, before anything is written
         std::optional<Tree> after;
     };
     const Case cases[] = {
         {"new folder", {}, {}, std::nullopt},
-        // Cleaning took the old launcher (a payload name); the failed run's own
-        // launcher goes again; the blocking folder was made by someone else.
+        // The earlier installation is whole again (its launcher, replaced
+        // first, is put back); the blocking folder was made by someone else.
         {"earlier installation", merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), blocking,
-         merged(without(merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), {"VelmoraLauncher.exe"}), blocking)},
+         merged(merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), blocking)},
         {"foreign folder", merged(FOREIGN_FILES, blocking), {}, merged(FOREIGN_FILES, blocking)},
     };
     for (const Case& c : cases) {
@@ -327,19 +334,16 @@ TEST(ExtractionTests, AFailedWriteRollsBackByWhatTheFolderHeld) {
 }
 
 // Wine running as root writes over read-only files; an immutable file is one
-// that nobody can write.
-TEST(ExtractionTests, AFileThatCannotBeWrittenFailsAndRollsBack) {
+// that nobody can write. It is found before anything is written.
+TEST(ExtractionTests, AFileThatCannotBeReplacedFailsBeforeAnythingChanges) {
     struct Case {
         const char* name;
         Tree before;
         std::string locked;  // the archive's second entry
-        Tree after;
     };
     const Case cases[] = {
-        // Cleaning cannot remove it either; rollback leaves it with the rest.
-        {"earlier installation", merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), "uninstall.exe",
-         without(merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), {"VelmoraLauncher.exe"})},
-        {"foreign folder", FOREIGN_FILES, "notes.txt", FOREIGN_FILES},
+        {"earlier installation", merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES), "uninstall.exe"},
+        {"foreign folder", FOREIGN_FILES, "notes.txt"},
     };
     for (const Case& c : cases) {
         TempFolder temp;
@@ -352,9 +356,11 @@ TEST(ExtractionTests, AFileThatCannotBeWrittenFailsAndRollsBack) {
         const Outcome run = install(target, bytes);
         test::set_immutable(locked, false);
         ASSERT_FALSE(run.result) << c.name;
-        EXPECT_TRUE(std::holds_alternative<OsError>(run.result.error().cause)) << c.name;
-        EXPECT_EQ(run.events, extracting({1, 2}, 2)) << c.name;
-        EXPECT_EQ(read_tree(target), c.after) << c.name;
+        const auto* refused = std::get_if<FileNotReplaceableError>(&run.result.error().cause);
+        ASSERT_NE(refused, nullptr) << c.name << ": " << error_text(run.result.error());
+        EXPECT_EQ(refused->path, locked) << c.name;
+        EXPECT_TRUE(run.events.empty()) << c.name;
+        EXPECT_EQ(read_tree(target), c.before) << c.name;
     }
 }
 
@@ -372,9 +378,9 @@ TEST(ExtractionTests, AWrongChecksumFailsWithItsTextAndRollsBack) {
         ASSERT_FALSE(run.result);
         EXPECT_EQ(error_text(run.result.error()), "io: Invalid checksum");
         EXPECT_EQ(run.events, extracting({1}, 2));
-        const Tree left = without(merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES),
-                                  {"VelmoraLauncher.exe", "uninstall.exe"});
-        EXPECT_EQ(read_tree(target), earlier ? std::optional(left) : std::nullopt);
+        // The earlier installation is whole again; a new folder is gone.
+        const Tree earlier_tree = merged(EARLIER_USER_DATA, EARLIER_PROGRAM_FILES);
+        EXPECT_EQ(read_tree(target), earlier ? std::optional(earlier_tree) : std::nullopt);
     }
 }
 
@@ -419,7 +425,7 @@ TEST(ExtractionTests, CleaningRemovesLinksWithoutFollowingThem) {
         auto folder = InstallFolder::open(target);
         ASSERT_TRUE(folder);
         ASSERT_TRUE(write_install_record(*folder, record));
-        clean_install_dir(*folder, inspect_target(*folder), {});
+        remove_recorded_entries(*folder, inspect_target(*folder).record->entries, UserData::Untouched);
     }
 
     for (const auto& [relative, content] : outside) {

@@ -55,7 +55,7 @@ const Tree EARLIER_INSTALLATION = {
 const std::string LAUNCHER = test::noisy_text(30'000, 3);
 const std::string UNINSTALLER = test::noisy_text(20'000, 4);
 
-// The engine's steps in the pipeline's order, with overwrite.
+// The files installed as the pipeline installs them, with overwrite.
 Result<void, InstallError> install(const std::string& target, const Bytes& bytes) {
     ExtractionJournal journal;
     auto opened = open_target_dir(target, true);
@@ -65,12 +65,12 @@ Result<void, InstallError> install(const std::string& target, const Bytes& bytes
     auto archive = ZipArchive::open_memory(bytes);
     if (!archive) return std::unexpected(InstallError{archive.error()});
     const std::vector<RecordedEntry> payload = payload_entries(*archive);
-    if (before.existed_before) clean_install_dir(folder, before, payload);
-    auto extracted = extract_archive(*archive, folder, [](InstallEvent) {}, journal);
-    if (extracted) extracted = commit_extracted_files(folder, journal);
-    if (!extracted) rollback_extraction(folder, before, journal);
-    else discard_replaced_files(folder, journal);
-    return extracted;
+    auto installed = install_files(*archive, folder, before, payload, [](InstallEvent) {}, journal);
+    if (installed) {
+        discard_replaced_files(folder, journal);
+        if (before.existed_before) clean_obsolete_entries(folder, before, payload);
+    }
+    return installed;
 }
 
 Bytes product() {
@@ -150,8 +150,11 @@ TEST_F(LinkSafetyTests, CleaningAndRollbackNeverFollowALink) {
         left.erase("cache/");
         left.erase("cache\\deep/");
         left.erase("velmora-install.record");
-        Tree expected = {{"logs/", ""}, {"logs\\today.log", "log"}};
-        if (!fails) expected.insert(PRODUCT.begin(), PRODUCT.end());
+        // Installed: the new files, the data folders, and of the earlier
+        // installation only what the user made. Rolled back: the folder as
+        // the installation before left it.
+        Tree expected = {{"logs/", ""}, {"logs\\today.log", "log"}, {"game/", ""}, {"screenshots/", ""}};
+        expected.insert(PRODUCT.begin(), PRODUCT.end());
         EXPECT_EQ(left, expected);
     }
 }

@@ -80,8 +80,7 @@ TEST_F(RecordedRemovalTests, AHostileRecordReachesNothingOutsideTheFolder) {
         auto folder = opened();
         const TargetState state = inspect_target(folder);
         ASSERT_TRUE(state.record);
-        if (mode == UserData::Untouched) clean_install_dir(folder, state, {});
-        else remove_recorded_entries(folder, state.record->entries, mode);
+        remove_recorded_entries(folder, state.record->entries, mode);
         EXPECT_EQ(outside_now(), OUTSIDE);
         Tree left = read_tree(target_);
         left.erase("linked@");
@@ -105,7 +104,7 @@ TEST_F(RecordedRemovalTests, UserDataStaysButItsEmptyFoldersGoWithAnUninstall) {
     const auto record = read_install_record(folder);
     ASSERT_TRUE(record);
 
-    clean_install_dir(folder, inspect_target(folder), {});
+    remove_recorded_entries(folder, record->entries, UserData::Untouched);
     Tree left = read_tree(target_);
     left.erase(std::string(INSTALL_RECORD_NAME));
     EXPECT_EQ(left, (Tree{{"game/", ""}, {"game\\save.dat", "save"}, {"screenshots/", ""},
