@@ -1,10 +1,9 @@
 #include "wizard/window/start_failure.h"
 
-#include <windows.h>
-
 #include <string>
 
 #include "common/product.h"
+#include "system/process_path.h"
 #include "system/std_output.h"
 #include "system/message_box.h"
 #include "common/text.h"
@@ -14,17 +13,8 @@ namespace tamrik {
 namespace {
 
 std::string program_file_name() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return "tamrik-installer.exe";
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return to_utf8(file_name(path));
+    const auto path = own_exe_path();
+    return path ? std::string(file_name(*path)) : "tamrik-installer.exe";
 }
 
 }  // namespace
