@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "system/error_text.h"
+#include "system/file_removal.h"
 
 namespace velmora {
 namespace {
@@ -56,7 +57,7 @@ std::expected<PrivateFolder, std::string> create_private_folder(const std::wstri
                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         if (!pin) {
             const DWORD error = GetLastError();
-            RemoveDirectoryW(path.c_str());
+            tamrik::remove_empty_folder(tamrik::to_utf8(path));
             return std::unexpected("cannot open " + tamrik::to_utf8(path) + ": " + tamrik::os_error_text(error));
         }
         return PrivateFolder{path, std::move(pin)};

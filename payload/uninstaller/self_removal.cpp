@@ -11,6 +11,7 @@
 #include "private_folder.h"
 #include "system/elevation.h"
 #include "system/error_text.h"
+#include "system/file_removal.h"
 #include "system/full_path.h"
 #include "system/handle.h"
 
@@ -119,7 +120,10 @@ std::expected<void, std::string> hand_over_self_removal(const std::string& own_e
     }
     const auto copy = copy_into(exe, directory);
     if (!copy) {
-        if (private_folder) RemoveDirectoryW(private_folder->path.c_str());
+        if (private_folder) {
+            private_folder->pin.reset();  // held without delete sharing
+            tamrik::remove_empty_folder(tamrik::to_utf8(private_folder->path));
+        }
         return std::unexpected(copy.error());
     }
 
@@ -128,7 +132,7 @@ std::expected<void, std::string> hand_over_self_removal(const std::string& own_e
                                          OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!copy_file) {
         const DWORD error = GetLastError();
-        DeleteFileW(copy->c_str());
+        (void)tamrik::remove_file(tamrik::to_utf8(*copy));
         return std::unexpected("cannot open " + tamrik::to_utf8(*copy) + ": " + tamrik::os_error_text(error));
     }
     // The very file, for the copy to delete: whatever is written to this path
@@ -190,19 +194,8 @@ int finish_removal(const FinishRemovalRequest& request) {
 
     if (!delete_opened_file(file.get())) return 2;
     file.reset();  // the file goes with its last handle
-    remove_folder_if_empty(tamrik::parent_path(request.exe_path));
+    tamrik::remove_empty_folder(tamrik::parent_path(request.exe_path));
     return 0;
-}
-
-bool remove_folder_if_empty(const std::string& folder) {
-    if (folder.empty()) return false;
-    const std::wstring path = tamrik::to_wide(folder);
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-        return false;
-    // RemoveDirectoryW refuses a folder that still holds anything.
-    return RemoveDirectoryW(path.c_str()) != 0;
 }
 
 }  // namespace velmora

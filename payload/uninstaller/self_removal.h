@@ -28,7 +28,4 @@ bool delete_opened_file(void* file);
 // The temporary copy's work; gives the copy's exit code.
 int finish_removal(const FinishRemovalRequest& request);
 
-// Removes the folder when it is empty and a real folder, not a link to one.
-bool remove_folder_if_empty(const std::string& folder);
-
 }  // namespace velmora

@@ -63,7 +63,7 @@ private:
 // installation may have written a shortcut of the same name since.
 void remove_shortcut_into(const std::string& lnk, const std::string& folder) {
     const auto target = read_shortcut_target(lnk);
-    if (target && tamrik::is_inside_folder(*target, folder)) DeleteFileW(to_wide(lnk).c_str());
+    if (target && tamrik::is_inside_folder(*target, folder)) (void)tamrik::remove_file(lnk);
 }
 
 // The shortcuts are looked for where either scope's installation writes
@@ -77,7 +77,7 @@ void remove_shortcuts(const std::string& folder, tamrik::FolderSource source) {
         if (const auto start_menu = tamrik::start_menu_folder(scope)) {
             remove_shortcut_into(join_path(*start_menu, tamrik::LAUNCHER_SHORTCUT_NAME), folder);
             remove_shortcut_into(join_path(*start_menu, tamrik::UNINSTALL_SHORTCUT_NAME), folder);
-            remove_folder_if_empty(*start_menu);
+            tamrik::remove_empty_folder(*start_menu);
         }
         if (const auto desktop = tamrik::desktop_folder(scope))
             remove_shortcut_into(join_path(*desktop, tamrik::DESKTOP_SHORTCUT_NAME), folder);

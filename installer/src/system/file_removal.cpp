@@ -65,13 +65,19 @@ Result<void, OsError> remove_file(const std::string& path) {
 bool remove_empty_folder(const std::string& path) {
     const std::wstring wide = to_wide(path);
     if (wide.empty()) return false;
-    // RemoveDirectoryW refuses a folder that holds anything and removes a
-    // link to a folder as the link.
-    if (RemoveDirectoryW(wide.c_str())) {
-        log_info("folder removed: " + path);
-        return true;
-    }
-    return is_gone(wide);
+    Handle entry = open_path(wide, DELETE | FILE_READ_ATTRIBUTES);
+    if (!entry) return is_gone(wide);
+    // A link in the folder's place is not the folder that was made: it stays.
+    const auto attributes = attributes_of(entry.get());
+    if (!attributes || (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || is_hidden_link(wide))
+        return false;
+    // The system refuses to delete a folder that still holds anything.
+    if (!delete_opened(entry.get())) return false;
+    entry.reset();
+    if (!is_gone(wide)) return false;
+    log_info("folder removed: " + path);
+    return true;
 }
 
 }  // namespace tamrik

@@ -13,8 +13,8 @@ namespace tamrik {
 // Success when the entry is gone afterwards (or was never there).
 Result<void, OsError> remove_file(const std::string& path);
 
-// Removes one folder when it is empty, or a link to a folder as the link.
-// Returns true when it is gone afterwards (or was never there).
+// Removes one folder, opened as itself, when it is empty; a link in its
+// place stays. Returns true when it is gone afterwards (or was never there).
 bool remove_empty_folder(const std::string& path);
 
 }  // namespace tamrik
