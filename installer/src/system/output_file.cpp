@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "system/file_removal.h"
 #include "system/handle.h"
 #include "system/win_error.h"
 
@@ -93,9 +94,12 @@ Result<std::string, OsError> read_small_file(const std::string& path, std::size_
 Result<void, OsError> replace_file(const std::string& path, std::string_view bytes) {
     const std::wstring final_name = to_wide(path);
     const std::wstring temporary = final_name + L".new";
+    // Created new: whatever stood at the temporary name goes as a name first,
+    // so a planted link or second name is never written through.
+    if (auto cleared = remove_file(to_utf8(temporary)); !cleared) return std::unexpected(cleared.error());
     {
-        Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         if (!file) return std::unexpected(OsError::from_code(last_error()));
         DWORD written = 0;
         const bool ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
@@ -104,14 +108,14 @@ Result<void, OsError> replace_file(const std::string& path, std::string_view byt
         if (!ok) {
             const DWORD error = GetLastError();
             file.reset();
-            DeleteFileW(temporary.c_str());
+            (void)remove_file(to_utf8(temporary));
             return std::unexpected(OsError::from_code(error ? error : ERROR_WRITE_FAULT));
         }
     }
     if (!MoveFileExW(temporary.c_str(), final_name.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
+        (void)remove_file(to_utf8(temporary));
         return std::unexpected(OsError::from_code(error));
     }
     return {};

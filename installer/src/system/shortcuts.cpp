@@ -8,6 +8,7 @@
 #include "common/run_log.h"
 #include "common/text.h"
 #include "system/com.h"
+#include "system/file_removal.h"
 #include "system/file_system.h"
 #include "system/shortcut_names.h"
 
@@ -62,9 +63,9 @@ Result<std::string, ShortcutError> create_desktop_shortcut(const ShortcutScope& 
 
 void remove_legacy_shortcuts(std::string_view folder) {
     for (std::string_view name : LEGACY_SHORTCUT_NAMES) {
-        const std::wstring path = to_wide(join_path(folder, name));
-        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && DeleteFileW(path.c_str()))
-            log_info("older shortcut removed: " + to_utf8(path));
+        const std::string path = join_path(folder, name);
+        if (GetFileAttributesW(to_wide(path).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (remove_file(path)) log_info("older shortcut removed: " + path);
     }
 }
 
