@@ -3,7 +3,6 @@
 // uninstall entry and its shortcuts; and its own uninstaller still removes it.
 #include <windows.h>
 
-#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -37,17 +36,6 @@ Earlier look(const InstallSandbox& box, const std::string& folder) {
     return seen;
 }
 
-void deny_value_writes(const char* key_path) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(key_path).c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
-    PSECURITY_DESCRIPTOR deny = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x6;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
-                                                                     &deny, nullptr));
-    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny), ERROR_SUCCESS);
-    LocalFree(deny);
-    RegCloseKey(key);
-}
-
 struct FailureCase {
     const char* name;
     std::function<bool(const InstallSandbox&, const std::string& folder)> arrange;  // false: cannot here
@@ -59,8 +47,7 @@ TEST(AllOrNothingE2eTests, AFailedReinstallLeavesTheEarlierInstallationWorking) 
     const FailureCase cases[] = {
         {"registry write refused",
          [](const InstallSandbox&, const std::string&) {
-             deny_value_writes(UNINSTALL_KEY);
-             return true;
+             return deny_value_writes(HKEY_CURRENT_USER, UNINSTALL_KEY);
          },
          [](const InstallSandbox&, const std::string&) {}, "registry: registry io: "},
         {"launcher unwritable",

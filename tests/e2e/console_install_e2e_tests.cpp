@@ -2,7 +2,6 @@
 // what Windows sees afterwards: files, the uninstall entry's raw values, the
 // shortcuts as the shell reads them, both outputs byte for byte, exit codes.
 #include <windows.h>
-#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -329,16 +328,7 @@ TEST(ConsoleInstallE2eTests, RegistryFailureLeavesNothingBehind) {
     InstallSandbox box;
     const std::string folder = join_path(box.root(), "Games\\Velmora");
     // An uninstall key that refuses writing.
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(UNINSTALL_KEY).c_str(), 0, nullptr, 0,
-                              KEY_WRITE | WRITE_DAC, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    PSECURITY_DESCRIPTOR deny_writes = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
-        L"D:(D;;0x6;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1, &deny_writes, nullptr));
-    ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny_writes), ERROR_SUCCESS);
-    LocalFree(deny_writes);
-    RegCloseKey(key);
+    ASSERT_TRUE(deny_value_writes(HKEY_CURRENT_USER, UNINSTALL_KEY));
 
     const auto r = box.run({"--desktop", "--dest", folder});
     EXPECT_EQ(r.exit_code, 2u);

@@ -3,7 +3,6 @@
 // the shell-link operation's COM handling.
 #include <windows.h>
 #include <objbase.h>
-#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -71,18 +70,7 @@ TEST(EngineE2eTests, PipelineEventSequences) {
         ScopedEnv env;
         env.set("APPDATA", box.appdata());
         env.set("USERPROFILE", box.profile());
-        if (c.block_registry) {
-            HKEY key = nullptr;
-            ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(UNINSTALL_KEY).c_str(), 0, nullptr, 0,
-                                      WRITE_DAC, nullptr, &key, nullptr),
-                      ERROR_SUCCESS);
-            PSECURITY_DESCRIPTOR deny = nullptr;
-            ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x6;;;WD)(A;;KA;;;WD)",
-                                                                 SDDL_REVISION_1, &deny, nullptr);
-            RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny);
-            LocalFree(deny);
-            RegCloseKey(key);
-        }
+        if (c.block_registry) ASSERT_TRUE(deny_value_writes(HKEY_CURRENT_USER, UNINSTALL_KEY));
         InstallOptions options;
         options.dest = join_path(box.root(), "Игры\\Вельмора");
         options.no_shortcuts = c.no_shortcuts;
@@ -118,15 +106,7 @@ TEST(EngineE2eTests, RememberedFolderRoundTrip) {
     EXPECT_EQ(initial_install_dir(), folder);
 
     // A vendor key that refuses writing: the status comes back.
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(VENDOR_KEY).c_str(), 0, WRITE_DAC, &key),
-              ERROR_SUCCESS);
-    PSECURITY_DESCRIPTOR deny = nullptr;
-    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x6;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
-                                                         &deny, nullptr);
-    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny);
-    LocalFree(deny);
-    RegCloseKey(key);
+    ASSERT_TRUE(deny_value_writes(HKEY_CURRENT_USER, VENDOR_KEY));
     EXPECT_EQ(save_last_install_path("E:\\Other"), std::unexpected(RegistryError{ERROR_ACCESS_DENIED}));
     EXPECT_EQ(load_last_install_path(), folder);
     clean_registry();

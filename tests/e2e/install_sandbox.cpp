@@ -1,6 +1,7 @@
 #include "install_sandbox.h"
 
 #include <objbase.h>
+#include <sddl.h>
 #include <shlobj.h>
 #include <zip.h>
 
@@ -84,6 +85,20 @@ std::optional<std::map<std::wstring, RegData>> read_key(HKEY root, const std::st
     }
     RegCloseKey(key);
     return values;
+}
+
+bool deny_value_writes(HKEY root, const std::string& path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(root, to_wide(path).c_str(), 0, nullptr, 0, WRITE_DAC, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    PSECURITY_DESCRIPTOR deny = nullptr;
+    bool denied = ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x6;;;WD)(A;;KA;;;WD)",
+                                                                       SDDL_REVISION_1, &deny, nullptr);
+    if (denied) denied = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny) == ERROR_SUCCESS;
+    LocalFree(deny);
+    RegCloseKey(key);
+    return denied;
 }
 
 void delete_key_tree(HKEY root, const std::string& path) {

@@ -48,6 +48,10 @@ RegData sz(const std::wstring& text);
 RegData dword(std::uint32_t value);
 // Every value of the key by name; absent when the key cannot be opened.
 std::optional<std::map<std::wstring, RegData>> read_key(HKEY root, const std::string& path);
+// Lets nobody set or create values in the key (made when missing); keys
+// made this way are opened up again by delete_key_tree. False when the
+// system refused.
+bool deny_value_writes(HKEY root, const std::string& path);
 void delete_key_tree(HKEY root, const std::string& path);
 // The twelve values the installer writes for the folder.
 std::map<std::wstring, RegData> expected_uninstall_entry(const std::string& folder);
