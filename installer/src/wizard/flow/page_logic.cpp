@@ -45,8 +45,6 @@ std::optional<std::pair<char32_t, std::size_t>> decode_at(std::string_view text,
     return std::pair{c, length};
 }
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
 }  // namespace
 
 std::string trim_white_space(std::string_view text) {
@@ -96,20 +94,11 @@ std::string join_picked_folder(std::string_view picked) {
 }
 
 std::optional<std::string> parent_folder(std::string_view path) {
-    // The root part ("X:", "X:\", a leading separator) has no parent.
-    std::size_t root = 0;
-    if (path.size() >= 2 && path[1] == ':') root = 2;
-    if (root < path.size() && is_separator(path[root])) ++root;
-
-    std::size_t end = path.size();
-    while (end > root && is_separator(path[end - 1])) --end;
-    if (end <= root) return std::nullopt;
-    std::size_t cut = end;
-    while (cut > root && !is_separator(path[cut - 1])) --cut;
-    if (cut == 0) return std::nullopt;  // a bare relative name
-    std::size_t parent_end = cut;
-    while (parent_end > root && is_separator(path[parent_end - 1])) --parent_end;
-    return std::string(path.substr(0, parent_end));
+    // "D:\Games\" names the folder "D:\Games"; a root stays itself.
+    const std::string folder = file_name(path).empty() ? parent_path(path) : std::string(path);
+    std::string parent = parent_path(folder);
+    if (parent.empty() || parent == folder) return std::nullopt;
+    return parent;
 }
 
 std::string initial_browse_folder(std::string_view folder_text, const PathExists& exists,
