@@ -13,6 +13,7 @@
 #include "install_sandbox.h"
 #include "shell_places.h"
 #include "system/win_error.h"
+#include "temp_folder.h"
 
 namespace tamrik {
 namespace {
@@ -221,6 +222,10 @@ TEST(ConsoleInstallE2eTests, LegacyShortcutsAreRemovedWhereNewOnesAreWritten) {
 // and what lies there stays as it was.
 TEST(ConsoleInstallE2eTests, AllUsersShortcutsGoWhereTheShellSaysWhateverTheEnvironmentSays) {
     InstallSandbox box;
+    // The administrator's own folders as the shell names them, away from the
+    // sandbox's environment.
+    const test::TempFolder own;
+    const test::RedirectedShellFolders shell({{"Desktop", own / "Desktop"}, {"Programs", own / "Programs"}});
     for (const std::string& place : {test::common_start_menu_folder(), test::public_desktop_folder()}) {
         write_shortcut(join_path(place, "Tamrik Launcher.lnk"), "C:\\Old\\TamrikLauncher.exe");
         write_shortcut(join_path(place, "Удалить Tamrik Launcher.lnk"), "C:\\Old\\uninstall.exe");
@@ -355,6 +360,9 @@ struct ShortcutFailure {
     const char* name;
     std::function<void(const InstallSandbox&, test::ProcessOptions&)> arrange;
     std::string error;
+    // Shell folders that name nothing for the run: the environment's are
+    // the fallback then.
+    std::map<std::string, std::string> shell_names_none = {};
 };
 
 TEST(ConsoleInstallE2eTests, ShortcutFailureTakesBackEverything) {
@@ -364,21 +372,22 @@ TEST(ConsoleInstallE2eTests, ShortcutFailureTakesBackEverything) {
              write_text(box.start_menu_folder(), "in the way");
          },
          "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS)},
-        {"APPDATA unset",
+        {"APPDATA unset, the shell names no Start menu",
          [](const InstallSandbox&, test::ProcessOptions& o) { o.env["APPDATA"] = std::nullopt; },
-         "shortcut: env var APPDATA not set"},
+         "shortcut: env var APPDATA not set", {{"Programs", ""}}},
         {"file in place of the desktop",
          [](const InstallSandbox& box, test::ProcessOptions&) {
              write_text(box.desktop_folder(), "in the way");
          },
          "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS)},
-        {"USERPROFILE unset",
+        {"USERPROFILE unset, the shell names no desktop",
          [](const InstallSandbox&, test::ProcessOptions& o) { o.env["USERPROFILE"] = std::nullopt; },
-         "shortcut: env var USERPROFILE not set"},
+         "shortcut: env var USERPROFILE not set", {{"Desktop", ""}}},
     };
     for (const ShortcutFailure& c : cases) {
         SCOPED_TRACE(c.name);
         InstallSandbox box;
+        const test::RedirectedShellFolders shell(c.shell_names_none);
         const std::string folder = join_path(box.root(), "Games\\Velmora");
         test::ProcessOptions options = box.options();
         c.arrange(box, options);

@@ -218,6 +218,9 @@ InstallSandbox::InstallSandbox() {
     make_folders(root_);
     clean_registry();
     remove_default_folder();
+    // Without this the shell would name the prefix's own desktop, which Wine
+    // may link to the Unix home's.
+    shell_folders_.emplace(test::environment_shell_folders(appdata(), profile()));
     // Under Wine the first process that needs the desktop starts explorer.exe,
     // which inherits that process's output pipes. Started by the installer, it
     // would hold the pipes the test reads to their end; started from here, it
@@ -226,6 +229,7 @@ InstallSandbox::InstallSandbox() {
 }
 
 InstallSandbox::~InstallSandbox() {
+    shell_folders_.reset();
     clean_registry();
     remove_default_folder();
     test::remove_tree(root_);
