@@ -143,10 +143,10 @@ TEST(ConsoleInstallE2eTests, SuccessfulInstallations) {
         else EXPECT_FALSE(path_exists(menu));
         if (c.desktop && c.system) expect_public_desktop(folder);
         else if (c.desktop) expect_desktop(box, folder);
-        else EXPECT_FALSE(path_exists(box.desktop_folder()));
+        else EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{});
         if (c.system) {
             EXPECT_FALSE(path_exists(box.start_menu_folder()));
-            EXPECT_FALSE(path_exists(box.desktop_folder()));
+            EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{});
             EXPECT_FALSE(path_exists(box.program_files()));
             if (!c.desktop) EXPECT_FALSE(path_exists(test::public_desktop_shortcut()));
         }
@@ -226,6 +226,7 @@ TEST(ConsoleInstallE2eTests, AllUsersShortcutsGoWhereTheShellSaysWhateverTheEnvi
     // sandbox's environment.
     const test::TempFolder own;
     const test::RedirectedShellFolders shell({{"Desktop", own / "Desktop"}, {"Programs", own / "Programs"}});
+    make_folders(own / "Desktop");
     for (const std::string& place : {test::common_start_menu_folder(), test::public_desktop_folder()}) {
         write_shortcut(join_path(place, "Tamrik Launcher.lnk"), "C:\\Old\\TamrikLauncher.exe");
         write_shortcut(join_path(place, "Удалить Tamrik Launcher.lnk"), "C:\\Old\\uninstall.exe");
@@ -272,7 +273,7 @@ TEST(ConsoleInstallE2eTests, NonEmptyTargetWithoutOverwriteChangesNothing) {
         EXPECT_EQ(read_text_if_exists(file), "mine");
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
         EXPECT_FALSE(path_exists(box.start_menu_folder()));
-        EXPECT_FALSE(path_exists(box.desktop_folder()));
+        EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{});
     }
 }
 
@@ -353,7 +354,7 @@ TEST(ConsoleInstallE2eTests, RegistryFailureLeavesNothingBehind) {
     EXPECT_EQ(folder_names(join_path(box.root(), "Games")), std::vector<std::string>{});
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), (std::map<std::wstring, RegData>{}));
     EXPECT_FALSE(path_exists(box.start_menu_folder()));
-    EXPECT_FALSE(path_exists(box.desktop_folder()));
+    EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{});
 }
 
 struct ShortcutFailure {
@@ -377,6 +378,7 @@ TEST(ConsoleInstallE2eTests, ShortcutFailureTakesBackEverything) {
          "shortcut: env var APPDATA not set", {{"Programs", ""}}},
         {"file in place of the desktop",
          [](const InstallSandbox& box, test::ProcessOptions&) {
+             test::remove_tree(box.desktop_folder());
              write_text(box.desktop_folder(), "in the way");
          },
          "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS)},

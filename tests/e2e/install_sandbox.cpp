@@ -219,8 +219,10 @@ InstallSandbox::InstallSandbox() {
     clean_registry();
     remove_default_folder();
     // Without this the shell would name the prefix's own desktop, which Wine
-    // may link to the Unix home's.
+    // may link to the Unix home's. The desktop exists, as on every machine:
+    // without it Wine's shell cannot name a shortcut's target by its items.
     shell_folders_.emplace(test::environment_shell_folders(appdata(), profile()));
+    make_folders(desktop_folder());
     // Under Wine the first process that needs the desktop starts explorer.exe,
     // which inherits that process's output pipes. Started by the installer, it
     // would hold the pipes the test reads to their end; started from here, it

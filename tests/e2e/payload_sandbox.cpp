@@ -195,7 +195,10 @@ UninstallSandbox::UninstallSandbox() {
     make_folders(appdata());
     make_folders(profile());
     remove_product_from_shell_places();
+    // The desktop exists, as on every machine: without it Wine's shell
+    // cannot name a shortcut's target by its items.
     shell_folders_.emplace(environment_shell_folders(appdata(), profile()));
+    make_folders(desktop_folder());
 }
 
 UninstallSandbox::~UninstallSandbox() {

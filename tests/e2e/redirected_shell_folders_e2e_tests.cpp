@@ -32,6 +32,8 @@ protected:
     const std::string shell_programs = join_path(cloud, "Программы");
     const RedirectedShellFolders shell{{{"Desktop", shell_desktop}, {"Programs", shell_programs}}};
 
+    RedirectedShellFoldersE2eTests() { make_folders(shell_desktop); }
+
     std::string shell_start_menu() const { return join_path(shell_programs, "Вельмора"); }
 
     struct Place {
@@ -47,8 +49,8 @@ protected:
                 {"the environment's desktop", sandbox.desktop_folder(), {"Вельмора.lnk"}, false}};
     }
 
-    void install() const {
-        const auto r = sandbox.run_installer({"--silent", "--desktop", "--dest", folder});
+    void install(const std::string& into) const {
+        const auto r = sandbox.run_installer({"--silent", "--desktop", "--dest", into});
         ASSERT_EQ(r.exit_code, 0u) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "");
@@ -56,7 +58,7 @@ protected:
 };
 
 TEST_F(RedirectedShellFoldersE2eTests, ShortcutsGoWhereTheShellSaysAndTheUninstallerRemovesThem) {
-    install();
+    install(folder);
 
     EXPECT_EQ(folder_names(shell_start_menu()), START_MENU_NAMES);
     EXPECT_EQ(folder_names(shell_desktop), std::vector<std::string>{"Вельмора.lnk"});
@@ -65,7 +67,7 @@ TEST_F(RedirectedShellFoldersE2eTests, ShortcutsGoWhereTheShellSaysAndTheUninsta
     EXPECT_EQ(install_test::read_shortcut(join_path(shell_start_menu(), "Вельмора Лаунчер.lnk")),
               install_test::expected_shortcut(launcher));
     EXPECT_FALSE(path_exists(sandbox.start_menu_folder()));
-    EXPECT_FALSE(path_exists(sandbox.desktop_folder()));
+    EXPECT_EQ(folder_names(sandbox.desktop_folder()), std::vector<std::string>{});
 
     const auto r = sandbox.run_quiet_uninstall(HKEY_CURRENT_USER);
 
@@ -77,7 +79,7 @@ TEST_F(RedirectedShellFoldersE2eTests, ShortcutsGoWhereTheShellSaysAndTheUninsta
 }
 
 TEST_F(RedirectedShellFoldersE2eTests, TheUninstallerRemovesTheProductsShortcutsFromBothFoldersAndNothingElse) {
-    install();
+    install(folder);
     // What an earlier version wrote into the environment's folders, and a
     // file of another name in every folder.
     write_shortcut(join_path(sandbox.start_menu_folder(), "Вельмора Лаунчер.lnk"), launcher);
@@ -102,7 +104,7 @@ TEST_F(RedirectedShellFoldersE2eTests, TheInstallerRemovesTheEarlierNamesFromBot
         write_text(join_path(place.folder, FOREIGN), "[InternetShortcut]\r\n");
     }
 
-    install();
+    install(folder);
 
     for (const Place& place : places()) {
         std::vector<std::string> expected = place.written ? place.product_names : std::vector<std::string>{};
@@ -115,12 +117,16 @@ TEST_F(RedirectedShellFoldersE2eTests, TheInstallerRemovesTheEarlierNamesFromBot
 // Where the shell names no folder, the environment's is the fallback.
 TEST_F(RedirectedShellFoldersE2eTests, WithoutTheShellsFoldersTheEnvironmentsAreUsed) {
     const RedirectedShellFolders none{{{"Desktop", ""}, {"Programs", ""}}};
+    // Without a desktop Wine's shell reads a shortcut's target only in the
+    // ANSI code page: the uninstaller recognises a folder of such letters.
+    const std::string ansi_folder = join_path(sandbox.root(), "Games\\Velmora");
 
-    install();
+    install(ansi_folder);
 
     EXPECT_EQ(folder_names(sandbox.start_menu_folder()), START_MENU_NAMES);
     EXPECT_EQ(folder_names(sandbox.desktop_folder()), std::vector<std::string>{"Вельмора.lnk"});
-    EXPECT_FALSE(path_exists(cloud));
+    EXPECT_EQ(folder_names(cloud), std::vector<std::string>{"Рабочий стол"});
+    EXPECT_EQ(folder_names(shell_desktop), std::vector<std::string>{});
     const auto r = sandbox.run_quiet_uninstall(HKEY_CURRENT_USER);
     EXPECT_EQ(r.exit_code, 0u) << r.err;
     EXPECT_FALSE(path_exists(sandbox.start_menu_folder()));

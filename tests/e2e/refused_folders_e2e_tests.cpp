@@ -34,7 +34,6 @@ TEST(RefusedFoldersE2eTests, SystemAndProfileFoldersAreRefusedAndStayAsTheyWere)
     for (const std::string& named : refused) {
         for (const bool overwrite : {false, true}) {
             InstallSandbox box;
-            if (named.empty()) make_folders(box.desktop_folder());
             const std::string folder = named.empty() ? known(FOLDERID_Desktop) : named;
             SCOPED_TRACE(folder + (overwrite ? " with --overwrite" : ""));
             const auto before = folder_names(folder);
