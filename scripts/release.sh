@@ -2,7 +2,7 @@
 # Builds the shipped installer: release build (cmake/Release.cmake), the payload
 # programs signed before they are zipped, then the installer signed.
 #
-#   scripts/release.sh [--version X.Y.Z] [--payload DIR] [--out DIR] [--build DIR] [--unsigned]
+#   scripts/release.sh [--version X.Y.Z] [--payload DIR] [--out DIR] [--build DIR] [--url URL] [--unsigned]
 #
 #   --version X.Y.Z  the product version: the version resources and manifests
 #                  of all three programs, DisplayVersion, the installation
@@ -10,9 +10,17 @@
 #                  (TAMRIK_VERSION, 1.0.5 unless set)
 #   --payload DIR  folder with VelmoraLauncher.exe and uninstall.exe (and any
 #                  further files) to ship; default: the programs built here
-#   --out DIR      where tamrik-installer.exe goes (default dist/)
+#   --out DIR      where tamrik-installer.exe and its package-manager
+#                  manifest go (default dist/)
 #   --build DIR    build folder (default build-release/)
+#   --url URL      where the installer will be downloaded from, for the
+#                  manifest (default: the release's place on the product's
+#                  site, <site>/releases/<version>/tamrik-installer.exe)
 #   --unsigned     no signing at all (local tries, reproducibility checks)
+#
+# Beside the installer goes the Windows Package Manager's installer manifest
+# (winget, schema 1.10.0, scripts/winget-manifest.py): the installer's
+# SHA-256 and URL, its switches for both scopes, exit codes and uninstall entry.
 #
 # Signing (osslsigncode, Authenticode, SHA-256), from the environment only:
 #   TAMRIK_SIGN_PFX            the certificate and its key, a PKCS#12 file
@@ -34,6 +42,7 @@ root=$PWD
 
 payload=""
 version=""
+url=""
 out=$root/dist
 build=$root/build-release
 sign=1
@@ -44,9 +53,15 @@ while [ $# -gt 0 ]; do
     --build) mkdir -p "$2"; build=$(cd "$2" && pwd); shift 2 ;;
     --unsigned) sign=0; shift ;;
     --version) version=$2; shift 2 ;;
-    *) echo "usage: scripts/release.sh [--version X.Y.Z] [--payload DIR] [--out DIR] [--build DIR] [--unsigned]" >&2; exit 1 ;;
+    --url) url=$2; shift 2 ;;
+    *) echo "usage: scripts/release.sh [--version X.Y.Z] [--payload DIR] [--out DIR] [--build DIR] [--url URL] [--unsigned]" >&2; exit 1 ;;
   esac
 done
+
+if [ -n "$url" ] && ! [[ $url =~ ^[Hh][Tt][Tt][Pp][Ss]?://[^[:space:]]+$ ]]; then
+  echo "release: --url must be an https:// or http:// address, not: $url" >&2
+  exit 1
+fi
 
 if [ $sign = 1 ]; then
   if [ -z "${TAMRIK_SIGN_PFX:-}" ] || [ ! -f "$TAMRIK_SIGN_PFX" ]; then
@@ -137,3 +152,9 @@ zip_size=$(stat -c %s "$archive")
 echo "release: $installer"
 echo "release: $size bytes, payload archive $zip_size bytes, installer's own $((size - zip_size)) bytes"
 echo "release: sha256 $(sha256sum "$installer" | cut -d' ' -f1)"
+
+# 3. The package manager's manifest of exactly this file, of the version built.
+built_version=$(sed -n 's/.* PRODUCT_VERSION = "\(.*\)";$/\1/p' "$build/generated/product_version.h")
+manifest=$(python3 "$root/scripts/winget-manifest.py" --installer "$installer" --version "$built_version" \
+  --out-dir "$out" ${url:+--url "$url"})
+echo "release: manifest $manifest"

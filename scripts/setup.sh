@@ -13,6 +13,7 @@ PACKAGES=(
   libstb-dev fonts-noto-core googletest zip unzip
   clang-16 libclang-rt-16-dev libzip-dev pkg-config
   osslsigncode openssl python3-fonttools
+  python3-yaml  # reads the release's package-manager manifest back in its test
   fonts-droid-fallback  # a Chinese font for the wizard's script tests, never built in
 )
 

@@ -68,19 +68,20 @@ void remove_shortcut_into(const std::string& lnk, const std::string& folder) {
 
 // The shortcuts are looked for where either scope's installation writes
 // them, the common folders and the current user's: an earlier version put an
-// all-users installation's shortcuts into the installing user's profile.
-// Only those leading into this folder go.
+// all-users installation's shortcuts into the installing user's profile. The
+// current user's are looked for in the shell's folders and, where an earlier
+// version wrote them, the environment's. Only those leading into this folder go.
 void remove_shortcuts(const std::string& folder, tamrik::FolderSource source) {
     const auto com = tamrik::ComApartment::enter_single_threaded();
     for (const bool all_users : {true, false}) {
         const tamrik::ShortcutScope scope{all_users, source};
-        if (const auto start_menu = tamrik::start_menu_folder(scope)) {
-            remove_shortcut_into(join_path(*start_menu, tamrik::LAUNCHER_SHORTCUT_NAME), folder);
-            remove_shortcut_into(join_path(*start_menu, tamrik::UNINSTALL_SHORTCUT_NAME), folder);
-            tamrik::remove_empty_folder(*start_menu);
+        for (const std::string& start_menu : tamrik::start_menu_folders(scope)) {
+            remove_shortcut_into(join_path(start_menu, tamrik::LAUNCHER_SHORTCUT_NAME), folder);
+            remove_shortcut_into(join_path(start_menu, tamrik::UNINSTALL_SHORTCUT_NAME), folder);
+            tamrik::remove_empty_folder(start_menu);
         }
-        if (const auto desktop = tamrik::desktop_folder(scope))
-            remove_shortcut_into(join_path(*desktop, tamrik::DESKTOP_SHORTCUT_NAME), folder);
+        for (const std::string& desktop : tamrik::desktop_folders(scope))
+            remove_shortcut_into(join_path(desktop, tamrik::DESKTOP_SHORTCUT_NAME), folder);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "install_sandbox.h"
 #include "shell_places.h"
 #include "system/win_error.h"
+#include "temp_folder.h"
 
 namespace tamrik {
 namespace {
@@ -141,10 +142,10 @@ TEST(ConsoleInstallE2eTests, SuccessfulInstallations) {
         else EXPECT_FALSE(path_exists(menu));
         if (c.desktop && c.system) expect_public_desktop(folder);
         else if (c.desktop) expect_desktop(box, folder);
-        else EXPECT_FALSE(path_exists(box.desktop_folder()));
+        else EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{});
         if (c.system) {
             EXPECT_FALSE(path_exists(box.start_menu_folder()));
-            EXPECT_FALSE(path_exists(box.desktop_folder()));
+            EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{});
             EXPECT_FALSE(path_exists(box.program_files()));
             if (!c.desktop) EXPECT_FALSE(path_exists(test::public_desktop_shortcut()));
         }
@@ -220,6 +221,11 @@ TEST(ConsoleInstallE2eTests, LegacyShortcutsAreRemovedWhereNewOnesAreWritten) {
 // and what lies there stays as it was.
 TEST(ConsoleInstallE2eTests, AllUsersShortcutsGoWhereTheShellSaysWhateverTheEnvironmentSays) {
     InstallSandbox box;
+    // The administrator's own folders as the shell names them, away from the
+    // sandbox's environment.
+    const test::TempFolder own;
+    const test::RedirectedShellFolders shell({{"Desktop", own / "Desktop"}, {"Programs", own / "Programs"}});
+    make_folders(own / "Desktop");
     for (const std::string& place : {test::common_start_menu_folder(), test::public_desktop_folder()}) {
         write_shortcut(join_path(place, "Tamrik Launcher.lnk"), "C:\\Old\\TamrikLauncher.exe");
         write_shortcut(join_path(place, "Удалить Tamrik Launcher.lnk"), "C:\\Old\\uninstall.exe");
@@ -266,7 +272,7 @@ TEST(ConsoleInstallE2eTests, NonEmptyTargetWithoutOverwriteChangesNothing) {
         EXPECT_EQ(read_text_if_exists(file), "mine");
         EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), std::nullopt);
         EXPECT_FALSE(path_exists(box.start_menu_folder()));
-        EXPECT_FALSE(path_exists(box.desktop_folder()));
+        EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{});
     }
 }
 
@@ -338,13 +344,16 @@ TEST(ConsoleInstallE2eTests, RegistryFailureLeavesNothingBehind) {
     EXPECT_EQ(folder_names(join_path(box.root(), "Games")), std::vector<std::string>{});
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, UNINSTALL_KEY), (std::map<std::wstring, RegData>{}));
     EXPECT_FALSE(path_exists(box.start_menu_folder()));
-    EXPECT_FALSE(path_exists(box.desktop_folder()));
+    EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{});
 }
 
 struct ShortcutFailure {
     const char* name;
     std::function<void(const InstallSandbox&, test::ProcessOptions&)> arrange;
     std::string error;
+    // Shell folders that name nothing for the run: the environment's are
+    // the fallback then.
+    std::map<std::string, std::string> shell_names_none = {};
 };
 
 TEST(ConsoleInstallE2eTests, ShortcutFailureTakesBackEverything) {
@@ -354,21 +363,23 @@ TEST(ConsoleInstallE2eTests, ShortcutFailureTakesBackEverything) {
              write_text(box.start_menu_folder(), "in the way");
          },
          "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS)},
-        {"APPDATA unset",
+        {"APPDATA unset, the shell names no Start menu",
          [](const InstallSandbox&, test::ProcessOptions& o) { o.env["APPDATA"] = std::nullopt; },
-         "shortcut: env var APPDATA not set"},
+         "shortcut: env var APPDATA not set", {{"Programs", ""}}},
         {"file in place of the desktop",
          [](const InstallSandbox& box, test::ProcessOptions&) {
+             test::remove_tree(box.desktop_folder());
              write_text(box.desktop_folder(), "in the way");
          },
          "shortcut: io: " + os_error(ERROR_ALREADY_EXISTS)},
-        {"USERPROFILE unset",
+        {"USERPROFILE unset, the shell names no desktop",
          [](const InstallSandbox&, test::ProcessOptions& o) { o.env["USERPROFILE"] = std::nullopt; },
-         "shortcut: env var USERPROFILE not set"},
+         "shortcut: env var USERPROFILE not set", {{"Desktop", ""}}},
     };
     for (const ShortcutFailure& c : cases) {
         SCOPED_TRACE(c.name);
         InstallSandbox box;
+        const test::RedirectedShellFolders shell(c.shell_names_none);
         const std::string folder = join_path(box.root(), "Games\\Velmora");
         test::ProcessOptions options = box.options();
         c.arrange(box, options);

@@ -233,6 +233,11 @@ InstallSandbox::InstallSandbox() {
     make_folders(root_);
     clean_registry();
     remove_default_folder();
+    // Without this the shell would name the prefix's own desktop, which Wine
+    // may link to the Unix home's. The desktop exists, as on every machine:
+    // without it Wine's shell cannot name a shortcut's target by its items.
+    shell_folders_.emplace(test::environment_shell_folders(appdata(), profile()));
+    make_folders(desktop_folder());
     // Under Wine the first process that needs the desktop starts explorer.exe,
     // which inherits that process's output pipes. Started by the installer, it
     // would hold the pipes the test reads to their end; started from here, it
@@ -241,6 +246,7 @@ InstallSandbox::InstallSandbox() {
 }
 
 InstallSandbox::~InstallSandbox() {
+    shell_folders_.reset();
     clean_registry();
     remove_default_folder();
     test::remove_tree(root_);

@@ -1,6 +1,8 @@
 #pragma once
 // A sandbox for installations run end to end: its own APPDATA, USERPROFILE
-// and ProgramFiles folders for the installer, clean uninstall and vendor keys
+// and ProgramFiles folders for the installer, the shell's desktop and Start
+// menu pointed at the same folders below them while it lives (as on a
+// machine whose folders are not redirected), clean uninstall and vendor keys
 // before and after, and readers that show what Windows sees (files, registry
 // values with their raw bytes, shortcuts through the shell).
 //
@@ -18,6 +20,7 @@
 
 #include "folder_tree.h"
 #include "process_runner.h"
+#include "redirected_shell_folders.h"
 #include "shortcut_file.h"
 
 namespace tamrik::install_test {
@@ -98,6 +101,7 @@ public:
 
 private:
     std::string root_;
+    std::optional<test::RedirectedShellFolders> shell_folders_;
 };
 
 void clean_registry();

@@ -174,20 +174,6 @@ std::optional<DWORD> RunningProgram::wait_for_exit(DWORD timeout_ms) const {
     return code;
 }
 
-ScopedEnvironment::ScopedEnvironment(const std::map<std::string, std::optional<std::string>>& values) {
-    for (const auto& [name, value] : values) {
-        const std::wstring wide_name = to_wide(name);
-        wchar_t old[32768];
-        const DWORD n = GetEnvironmentVariableW(wide_name.c_str(), old, 32768);
-        saved_.emplace_back(wide_name, n > 0 && n < 32768 ? std::optional<std::wstring>(old) : std::nullopt);
-        SetEnvironmentVariableW(wide_name.c_str(), value ? to_wide(*value).c_str() : nullptr);
-    }
-}
-
-ScopedEnvironment::~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
-}
-
 void ensure_wine_desktop() {
     static bool started = false;
     if (started) return;
@@ -209,9 +195,14 @@ UninstallSandbox::UninstallSandbox() {
     make_folders(appdata());
     make_folders(profile());
     remove_product_from_shell_places();
+    // The desktop exists, as on every machine: without it Wine's shell
+    // cannot name a shortcut's target by its items.
+    shell_folders_.emplace(environment_shell_folders(appdata(), profile()));
+    make_folders(desktop_folder());
 }
 
 UninstallSandbox::~UninstallSandbox() {
+    shell_folders_.reset();
     delete_entry(HKEY_CURRENT_USER);
     delete_entry(HKEY_LOCAL_MACHINE);
     remove_product_from_shell_places();
@@ -223,7 +214,8 @@ std::string UninstallSandbox::profile() const { return join_path(root_, "Profile
 std::string UninstallSandbox::start_menu_folder() const {
     return join_path(appdata(), "Microsoft\\Windows\\Start Menu\\Programs\\Вельмора");
 }
-std::string UninstallSandbox::desktop_shortcut() const { return join_path(profile(), "Desktop\\Вельмора.lnk"); }
+std::string UninstallSandbox::desktop_folder() const { return join_path(profile(), "Desktop"); }
+std::string UninstallSandbox::desktop_shortcut() const { return join_path(desktop_folder(), "Вельмора.lnk"); }
 
 ProcessOptions UninstallSandbox::options() const {
     ProcessOptions options;

@@ -1,6 +1,7 @@
 #pragma once
 // Support for the payload programs' end-to-end tests: a throwaway installation
-// (a sandbox folder with its own APPDATA and USERPROFILE, the payload programs,
+// (a sandbox folder with its own APPDATA and USERPROFILE, which the shell's
+// desktop and Start menu name too while it lives, the payload programs,
 // the uninstall entry and the shortcuts), helpers to look at what Windows sees
 // afterwards, and a program left running. The sandbox removes its folder and
 // the entries it wrote.
@@ -15,6 +16,8 @@
 
 #include "folder_tree.h"
 #include "process_runner.h"
+#include "redirected_shell_folders.h"
+#include "scoped_environment.h"
 #include "shortcut_file.h"
 
 namespace tamrik::test {
@@ -71,19 +74,6 @@ private:
 // harmlessly. Every sandbox does this first.
 void ensure_wine_desktop();
 
-// Sets environment variables of this process (inherited by RunningProgram)
-// and restores them when it goes.
-class ScopedEnvironment {
-public:
-    explicit ScopedEnvironment(const std::map<std::string, std::optional<std::string>>& values);
-    ~ScopedEnvironment();
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
-};
-
 class UninstallSandbox {
 public:
     UninstallSandbox();
@@ -96,6 +86,7 @@ public:
     std::string profile() const;
     std::string start_menu_folder() const;  // ...\Programs\Вельмора
     std::string desktop_shortcut() const;   // ...\Desktop\Вельмора.lnk
+    std::string desktop_folder() const;     // USERPROFILE\Desktop
     // APPDATA and USERPROFILE of the sandbox, for child processes.
     ProcessOptions options() const;
 
@@ -112,6 +103,7 @@ public:
 
 private:
     std::string root_;
+    std::optional<RedirectedShellFolders> shell_folders_;
 };
 
 // A window's title or a control's text, and the texts of a window's controls

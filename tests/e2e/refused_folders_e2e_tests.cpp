@@ -26,14 +26,16 @@ std::string known(REFKNOWNFOLDERID id) { return test::known_folder_path(id); }
 TEST(RefusedFoldersE2eTests, SystemAndProfileFoldersAreRefusedAndStayAsTheyWere) {
     const std::string windows = known(FOLDERID_Windows);
     const std::string profile = known(FOLDERID_Profile);
+    // Empty: the shell's desktop, which every sandbox points into itself.
     const std::string refused[] = {
         "C:\\", windows, join_path(windows, "system32\\x"), known(FOLDERID_ProgramFiles),
-        known(FOLDERID_ProgramData), profile, known(FOLDERID_Desktop), known(FOLDERID_Documents),
+        known(FOLDERID_ProgramData), profile, "", known(FOLDERID_Documents),
     };
-    for (const std::string& folder : refused) {
+    for (const std::string& named : refused) {
         for (const bool overwrite : {false, true}) {
-            SCOPED_TRACE(folder + (overwrite ? " with --overwrite" : ""));
             InstallSandbox box;
+            const std::string folder = named.empty() ? known(FOLDERID_Desktop) : named;
+            SCOPED_TRACE(folder + (overwrite ? " with --overwrite" : ""));
             const auto before = folder_names(folder);
             std::vector<std::string> args = {"--silent", "--desktop", "--dest", folder};
             if (overwrite) args.push_back("--overwrite");

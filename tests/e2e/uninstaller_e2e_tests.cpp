@@ -8,7 +8,9 @@
 #include "common/argument_quoting.h"
 #include "common/text.h"
 #include "payload_sandbox.h"
+#include "redirected_shell_folders.h"
 #include "shell_places.h"
+#include "temp_folder.h"
 
 namespace tamrik::test {
 namespace {
@@ -104,6 +106,10 @@ TEST_F(UninstallerE2eTests, LeavesWhatItDidNotInstall) {
 TEST_F(UninstallerE2eTests, RemovesTheAllUsersInstallationOnly) {
     const std::string all_users = join_path(sandbox.root(), "Program Files\\Вельмора");
     sandbox.install(all_users, HKEY_LOCAL_MACHINE);
+    // The administrator's own Start menu as the shell names it, away from the
+    // sandbox's environment: the elevated removal looks there, never there.
+    const TempFolder own_programs;
+    const RedirectedShellFolders shell({{"Programs", own_programs.path()}});
     // An earlier version put an all-users installation's shortcuts into the
     // installing administrator's own Start menu: they go too. One into
     // another folder stays.

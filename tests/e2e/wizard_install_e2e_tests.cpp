@@ -163,7 +163,7 @@ void expect_all_users_installation(const InstallSandbox& box, const std::string&
     EXPECT_EQ(read_shortcut(test::public_desktop_shortcut()),
               expected_shortcut(join_path(folder, "VelmoraLauncher.exe")));
     EXPECT_FALSE(path_exists(box.start_menu_folder()));
-    EXPECT_FALSE(path_exists(box.desktop_folder()));
+    EXPECT_EQ(folder_names(box.desktop_folder()), std::vector<std::string>{});
     EXPECT_EQ(read_key(HKEY_CURRENT_USER, VENDOR_KEY), std::nullopt);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The signed release, end to end: scripts/release.sh with a throwaway
 code-signing certificate, its three signed programs checked with osslsigncode,
-and the signed installer installing under Wine.
+the signed installer installing under Wine, and the package manager's
+manifest written beside it (winget_manifest.py).
 
   release_signing_test.py --source REPO --build DIR
 
@@ -20,6 +21,8 @@ import subprocess
 import sys
 import tempfile
 import zipfile
+
+import winget_manifest
 
 failures = []
 
@@ -134,6 +137,11 @@ def main():
         check(result.returncode == 1 and "TAMRIK_SIGN_PFX" in result.stderr,
               "release without a certificate stops with exit code 1 and names TAMRIK_SIGN_PFX")
 
+        result = run([release, "--url", "ftp://velmora.orlend.studio/x.exe", "--build", args.build, "--out", out],
+                     env=env)
+        check(result.returncode == 1 and "--url must be an https:// or http:// address" in result.stderr,
+              "release with a download address that is no web address stops with exit code 1")
+
         # The release itself, of a version other than the default one.
         version = "2.3.4"
         result = run([release, "--version", version, "--build", args.build, "--out", out], env=env)
@@ -213,6 +221,22 @@ def main():
                        capture_output=True, stdin=subprocess.DEVNULL,
                        env=dict(os.environ, TAMRIK_WINEPREFIX=prefix))
         shutil.rmtree(dest, ignore_errors=True)
+
+        # The package manager's manifest of this release.
+        check(f"release: manifest {os.path.join(out, 'OrlendStudio.Velmora.installer.yaml')}" in output,
+              "the release names its manifest")
+        winget_manifest.check_manifest(check, run, out, installer, version, prefix, wine_run)
+        other = os.path.join(work, "manifest-elsewhere")
+        os.makedirs(other)
+        url = "https://downloads.example.com/velmora/2.3.4/setup.exe"
+        result = run([os.path.join(source, "scripts", "winget-manifest.py"), "--installer", installer,
+                      "--version", version, "--url", url, "--out-dir", other])
+        written = os.path.join(other, "OrlendStudio.Velmora.installer.yaml")
+        check(result.returncode == 0 and result.stdout.strip() == written and os.path.isfile(written),
+              "the manifest script writes where it is told and says where")
+        if os.path.isfile(written):
+            with open(written, encoding="utf-8") as f:
+                check(f.read().count(f'InstallerUrl: "{url}"') == 2, "a given download address goes to both scopes")
 
         # A wrong password fails the release and is not shown either.
         wrong = "wrong-" + secrets.token_hex(8)

@@ -7,8 +7,11 @@
 namespace tamrik {
 
 enum class FolderSource {
-    Environment,  // ProgramFiles, APPDATA, USERPROFILE, SystemDrive, as today for a user's own installation
-    Shell,        // SHGetKnownFolderPath
+    // ProgramFiles, APPDATA, USERPROFILE, SystemDrive, for a user's own
+    // installation; its shortcut folders are still the shell's, the
+    // environment's only where the shell names none (system/shortcut_folders.h).
+    Environment,
+    Shell,  // SHGetKnownFolderPath, and nothing from the environment
 };
 
 // The shell for an elevated all-users run or an elevated copy; the

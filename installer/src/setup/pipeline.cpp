@@ -39,12 +39,12 @@ Result<void, InstallError> create_shortcuts(const std::string& target, const Ins
         if (auto made = create_desktop_shortcut(scope, launcher); !made) return fail(made.error());
     }
     // Earlier versions left their names in the installing user's folders for
-    // every scope: they go from there too.
-    if (scope.all_users) {
-        const ShortcutScope own_profile{false, scope.source};
-        if (const auto folder = start_menu_folder(own_profile)) remove_legacy_shortcuts(*folder);
-        if (const auto folder = desktop_folder(own_profile); folder && options.desktop) remove_legacy_shortcuts(*folder);
-    }
+    // every scope, and in the environment's folders where the shell names
+    // others: they go from there too.
+    const ShortcutScope own_profile{false, scope.source};
+    for (const std::string& folder : start_menu_folders(own_profile)) remove_legacy_shortcuts(folder);
+    if (options.desktop)
+        for (const std::string& folder : desktop_folders(own_profile)) remove_legacy_shortcuts(folder);
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "system/file_listing.h"
 #include "system/file_removal.h"
+#include "system/full_path.h"
 #include "system/output_file.h"
 #include "system/registry_names.h"
 #include "system/shortcut_names.h"
@@ -78,17 +79,19 @@ Result<ShortcutSnapshot, ShortcutError> ShortcutSnapshot::take(const ShortcutSco
     const auto add = [&](Result<std::string, ShortcutError> folder, std::vector<std::string_view> names,
                          bool written) {
         if (!folder) return;
+        for (const Place& place : places)
+            if (same_path(place.folder, *folder)) return;
         names.insert(names.end(), LEGACY_SHORTCUT_NAMES.begin(), LEGACY_SHORTCUT_NAMES.end());
         places.push_back({std::move(*folder), std::move(names), written});
     };
     const ShortcutScope own_profile{false, scope.source};
     if (start_menu) {
         add(start_menu_folder(scope), {LAUNCHER_SHORTCUT_NAME, UNINSTALL_SHORTCUT_NAME}, true);
-        if (scope.all_users) add(start_menu_folder(own_profile), {}, false);
+        for (std::string& folder : start_menu_folders(own_profile)) add(std::move(folder), {}, false);
     }
     if (desktop) {
         add(desktop_folder(scope), {DESKTOP_SHORTCUT_NAME}, true);
-        if (scope.all_users) add(desktop_folder(own_profile), {}, false);
+        for (std::string& folder : desktop_folders(own_profile)) add(std::move(folder), {}, false);
     }
     ShortcutSnapshot snapshot;
     for (const Place& place : places) {

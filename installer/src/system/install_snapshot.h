@@ -33,8 +33,8 @@ class ShortcutSnapshot {
 public:
     // The shortcut files the installation may write or remove (the product's
     // and the legacy names, in the scope's Start menu and, when it writes
-    // there, on its desktop; for all users also the legacy names in the
-    // current user's folders) and whether the folders written to existed. A
+    // there, on its desktop; also the legacy names in every folder of the
+    // current user's where the run removes them) and whether the folders written to existed. A
     // file that is there but cannot be read is an error: a restore would delete it.
     static Result<ShortcutSnapshot, ShortcutError> take(const ShortcutScope& scope, bool start_menu, bool desktop);
     // Writes back the files that were there, deletes those that were not, and
