@@ -21,8 +21,8 @@ namespace tamrik {
 enum class GlBackend { OpenGL3, OpenGL2 };
 
 // Which renderers may start. Both in the product; TAMRIK_WIZARD_GL, read only
-// when it is set, takes them away for tests: "opengl2" leaves only the
-// fixed-function one, "none" leaves neither.
+// when it is set, takes them away: "opengl2" leaves only the fixed-function
+// one, "none" leaves neither, and the frames are drawn in software.
 struct GlBackendChoice {
     bool opengl3 = true;
     bool opengl2 = true;

@@ -23,6 +23,7 @@
 #include "wizard/platform/free_space.h"
 #include "wizard/render/gl_renderer.h"
 #include "wizard/render/images.h"
+#include "wizard/render/soft_frame.h"
 #include "wizard/widgets/ui.h"
 #include "wizard/window/accessible_window.h"
 #include "wizard/window/app_creation.h"
@@ -69,11 +70,14 @@ struct WindowHost::State {
     bool class_registered = false;
     bool imgui_created = false;
     bool win32_backend = false;
-    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<GlRenderer> renderer;  // none: frames are drawn in software
+    SoftFontTexture soft_font;
+    soft::Canvas canvas;  // the last frame drawn in software, painted on WM_PAINT
     std::unique_ptr<AccessibleWindow> accessible;  // screen readers' view of the frames
 
     WizardApp app;
     WizardActions actions;
+    WizardSettings settings;
     // Current while the window lives: what each frame's drawing helpers keep
     // from one frame to the next.
     ControlRegistry controls;
@@ -100,6 +104,9 @@ struct WindowHost::State {
     FrameResult lay_out_with_glyphs(FrameInput& input);
     void lay_out_first_frame();
     void draw_frame();
+    void present_in_software();
+    void start_opengl();
+    void after_first_frame();
     void carry_out(const FrameResult& result, bool close_requested);
     void teardown();
 };
@@ -135,7 +142,15 @@ LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_DESTROY:
             quit = true;
             return 0;
+        case WM_ERASEBKGND:
+            // A frame drawn in software covers the client area: no flash of the brush under it.
+            if (!renderer && canvas.width > 0) return 1;
+            return DefWindowProcW(window, message, wparam, lparam);
         case WM_PAINT: {
+            if (!renderer) {
+                paint_canvas(window, canvas, static_cast<HBRUSH>(background.get()));
+                return 0;
+            }
             PAINTSTRUCT paint;
             BeginPaint(window, &paint);
             EndPaint(window, &paint);
@@ -171,9 +186,14 @@ bool WindowHost::State::rebuild_fonts() {
     if (!ui::build_fonts(*io.Fonts, scale)) return false;
     logger_for("fonts")->debug("font atlas: {} glyphs in {} sizes at {:.3f} pixels per point",
                                ui::fonts_glyph_count(), std::size(ui::FONT_SIZES), scale);
-    // The renderer's first upload happens when it starts; later atlases
-    // replace the texture of the one before.
-    if (renderer && !renderer->replace_font_texture()) return false;
+    // The OpenGL renderer's first upload happens when it starts; later
+    // atlases replace the texture of the one before. Drawn in software, the
+    // atlas's pixels are the texture.
+    if (renderer) {
+        if (!renderer->replace_font_texture()) return false;
+    } else {
+        soft_font.take_atlas(*io.Fonts);
+    }
     fonts_dirty = false;
     logger_for("gl")->debug("font atlas built for {:.3f} pixels per point ({}x{})", scale,
                             io.Fonts->TexWidth, io.Fonts->TexHeight);
@@ -269,8 +289,12 @@ void WindowHost::State::draw_frame() {
     ImGui::Render();
     RECT client{};
     GetClientRect(window, &client);
-    renderer->present(ImGui::GetDrawData(), SIZE{client.right - client.left, client.bottom - client.top},
-                      COLOR_WINDOW);
+    if (renderer) {
+        renderer->present(ImGui::GetDrawData(), SIZE{client.right - client.left, client.bottom - client.top},
+                          COLOR_WINDOW);
+    } else {
+        present_in_software();
+    }
     if (!first_frame_shown) {
         first_frame_shown = true;
         logger_for("window")->debug("first frame presented");
@@ -278,6 +302,49 @@ void WindowHost::State::draw_frame() {
 
     shutdown_block.follow(window, app.page);
     carry_out(result, input.close_requested);
+}
+
+void WindowHost::State::present_in_software() {
+    draw_soft_frame(canvas, *ImGui::GetDrawData(), soft::pack_rgb(COLOR_WINDOW.r, COLOR_WINDOW.g, COLOR_WINDOW.b));
+    // Shown now, not when the loop next looks at its messages.
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+}
+
+// OpenGL takes over from the software frames when a context can be made;
+// otherwise every frame is drawn in software. TAMRIK_WIZARD_GL=none asks for
+// software without trying.
+void WindowHost::State::start_opengl() {
+    const GlBackendChoice choice = gl_backend_choice_from_environment();
+    if (!choice.opengl3 && !choice.opengl2) {
+        logger_for("gl")->info("frames drawn in software: OpenGL turned off");
+        return;
+    }
+    dc = GetDC(window);
+    auto started = GlRenderer::start(dc, choice);
+    if (!started) {
+        logger_for("gl")->warn("frames drawn in software: {}", started.error());
+        // A renderer that failed half way may have taken the atlas's identifier.
+        soft_font.take_atlas(*ImGui::GetIO().Fonts);
+        return;
+    }
+    renderer = std::move(*started);
+    ui::use_image_textures(ui::ImageTextures::OpenGL);
+    logger_for("gl")->debug("renderer started");
+}
+
+// What the first frame does not need, once it is on the screen: the screen
+// readers' view, the Options page's folder and space, the free-space probe,
+// then OpenGL.
+void WindowHost::State::after_first_frame() {
+    accessible = std::make_unique<AccessibleWindow>(window);
+    fill_options_facts(app, settings);
+    // Only the Options page shows the free space.
+    const HWND target = window;
+    free_space = std::make_unique<FreeSpaceProbe>([](const std::string& root) { return free_space_mb(root); },
+                                                  [target] { PostMessageW(target, WM_FREE_SPACE_ANSWER, 0, 0); });
+    actions.free_space_mb = [probe = free_space.get()](std::string_view folder) { return probe->free_mb(folder); };
+    start_opengl();
 }
 
 void WindowHost::State::carry_out(const FrameResult& result, bool close_request) {
@@ -357,6 +424,7 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     host->state_ = std::make_unique<State>();
     State& s = *host->state_;
     s.actions = std::move(actions);
+    s.settings = settings;
     use_control_registry(&s.controls);
     ui::use_fonts(&s.fonts);
     ui::use_image_registry(&s.images);
@@ -413,29 +481,26 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     s.win32_backend = true;
     configure_keyboard(io);  // Tab, Enter and the focus are the control registry's
 
-    // The order lets the window appear as early as it can, whole: the state
-    // and the first layout (which picks the glyphs the atlas needs and places
-    // the window) while it is hidden; then the window shows in its own
-    // colour (the class brush) while the renderer starts with the atlas
-    // uploaded once; then the first frame, drawn before any message is
-    // handled (run). Work that no first frame needs waits until it is shown.
+    // The order lets the window appear as early as it can, painted: the
+    // state the first frame shows and its layout (which picks the glyphs the
+    // atlas needs and places the window) while it is hidden, then the first
+    // frame drawn in software, then the window shows with it. Whatever the
+    // first frame does not need, OpenGL included, comes after (run).
     s.app = create_wizard_app(s.window, is_windows_11, settings);
     if (!s.rebuild_fonts()) return std::unexpected(std::string("gl: the embedded font cannot be read"));
     s.lay_out_first_frame();
     if (s.fonts_dirty && !s.rebuild_fonts()) {
         return std::unexpected(std::string("gl: the embedded font cannot be read"));
     }
-    s.accessible = std::make_unique<AccessibleWindow>(s.window);
+    ui::use_image_textures(ui::ImageTextures::Software);
+    s.draw_frame();
+    if (s.quit) return std::unexpected(std::string("window: closed before its first frame"));
     ShowWindow(s.window, SW_SHOWNORMAL);
+    UpdateWindow(s.window);
+    GdiFlush();
     // A program the user just started owns the foreground; asking for it
     // also gives the keyboard to the window where no window manager does.
     SetForegroundWindow(s.window);
-
-    s.dc = GetDC(s.window);
-    auto renderer = GlRenderer::start(s.dc, gl_backend_choice_from_environment());
-    if (!renderer) return std::unexpected("gl: " + renderer.error());
-    s.renderer = std::move(*renderer);
-    logger_for("gl")->debug("renderer started");
     logger_for("window")->info("wizard window opened at {} DPI with the {}", s.dpi.dpi,
                                native_frame ? "system frame" : "wizard's own title bar");
     return host;
@@ -447,15 +512,8 @@ WindowHost::~WindowHost() {
 
 int WindowHost::run() {
     State& s = *state_;
+    s.after_first_frame();
     s.draw_frame();
-    // Only the Options page shows the free space; its thread starts after the first frame.
-    const HWND window = s.window;
-    s.free_space = std::make_unique<FreeSpaceProbe>(
-        [](const std::string& root) { return free_space_mb(root); },
-        [window] { PostMessageW(window, WM_FREE_SPACE_ANSWER, 0, 0); });
-    s.actions.free_space_mb = [probe = s.free_space.get()](std::string_view folder) {
-        return probe->free_mb(folder);
-    };
     run_message_loop(s.schedule, s.quit, [&s] { s.draw_frame(); });
     const int code = wizard_exit_code(s.app.page);
     logger_for("window")->info("wizard window closed, exit code {}", code);
