@@ -30,8 +30,23 @@ bench_build() {
       -DCMAKE_BUILD_TYPE=Release -DTAMRIK_PAYLOAD_DIR="$payload_dir" >/dev/null
   fi
   echo "bench: building into $build" >&2
-  quiet_build "$build" --target tamrik-installer console_floor gui_floor gl_floor plain_job phase_bench \
-    desktop_keeper
+  quiet_build "$build" --target tamrik-installer console_floor gui_floor gl_floor gdi_window_floor plain_job \
+    phase_bench desktop_keeper
+}
+
+# bench_peer KIND: builds $build/peer/peer-KIND.exe (the peer installer, NSIS,
+# from the same payload folder; KIND default or lzma) unless it is current.
+bench_peer() {
+  local kind=$1 est_kb compressor=()
+  local exe=$build/peer/peer-$kind.exe
+  mkdir -p "$build/peer"
+  if [ ! -f "$exe" ] || [ "$exe" -ot "$payload_zip" ] || [ "$exe" -ot "$bench_here/peer.nsi" ]; then
+    echo "bench: building the peer installer ($kind)" >&2
+    est_kb=$(( $(find "$payload_dir" -type f -printf '%s\n' | awk '{s += $1} END {print s}') / 1024 ))
+    [ "$kind" = lzma ] && compressor=("-DCOMPRESSOR=/SOLID lzma")
+    makensis -V1 -DPAYLOAD_DIR="$payload_dir" -DEST_KB=$est_kb -DOUTFILE="$exe" "${compressor[@]}" \
+      "$bench_here/peer.nsi" >/dev/null
+  fi
 }
 
 # The installer's imports and the GUI floor's must name the same system DLLs.
