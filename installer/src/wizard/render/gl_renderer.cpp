@@ -16,7 +16,7 @@ namespace tamrik {
 
 namespace {
 
-constexpr std::string_view CHOICE_VARIABLE = "TAMRIK_WIZARD_GL";
+
 
 std::string gl_text(GLenum name) {
     const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -33,10 +33,11 @@ int gl_major_version() {
 
 GlBackendChoice gl_backend_choice_from_environment() {
     GlBackendChoice choice;
-    const auto value = env_var(CHOICE_VARIABLE);
+    const auto value = env_var(GL_CHOICE_VARIABLE);
     if (!value) return choice;
     if (*value == "opengl2") choice.opengl3 = false;
-    if (*value == "none") choice = GlBackendChoice{false, false};
+    if (*value == "none") choice = GlBackendChoice{false, false, true};
+    if (*value == "off") choice = GlBackendChoice{false, false, false};
     return choice;
 }
 
@@ -54,7 +55,7 @@ Result<std::unique_ptr<GlRenderer>, std::string> GlRenderer::start(HDC dc, GlBac
     // OpenGL 3: a 3.x context, the renderer's functions and its shaders.
     std::string why_not_3;
     if (!choice.opengl3) {
-        why_not_3 = "turned off by " + std::string(CHOICE_VARIABLE);
+        why_not_3 = "turned off by " + std::string(GL_CHOICE_VARIABLE);
     } else if (gl_major_version() < 3) {
         why_not_3 = "the context offers OpenGL " + version;
     } else if (!ImGui_ImplOpenGL3_Init()) {
@@ -72,7 +73,7 @@ Result<std::unique_ptr<GlRenderer>, std::string> GlRenderer::start(HDC dc, GlBac
 
     std::string why_not_2;
     if (!choice.opengl2) {
-        why_not_2 = "turned off by " + std::string(CHOICE_VARIABLE);
+        why_not_2 = "turned off by " + std::string(GL_CHOICE_VARIABLE);
     } else if (!ImGui_ImplOpenGL2_Init()) {
         why_not_2 = "the renderer failed to start";
     } else if (!ImGui_ImplOpenGL2_CreateDeviceObjects()) {

@@ -20,14 +20,18 @@ namespace tamrik {
 
 enum class GlBackend { OpenGL3, OpenGL2 };
 
-// Which renderers may start. Both in the product; TAMRIK_WIZARD_GL, read only
+// Which renderers may draw. All in the product; TAMRIK_WIZARD_GL, read only
 // when it is set, takes them away: "opengl2" leaves only the fixed-function
-// one, "none" leaves neither, and the frames are drawn in software.
+// one of the OpenGL renderers, "none" leaves neither (the frames are drawn in
+// software), "off" takes the software renderer away too (the window cannot
+// open).
 struct GlBackendChoice {
     bool opengl3 = true;
     bool opengl2 = true;
+    bool software = true;
 };
 GlBackendChoice gl_backend_choice_from_environment();
+inline constexpr char GL_CHOICE_VARIABLE[] = "TAMRIK_WIZARD_GL";
 
 class GlRenderer {
 public:

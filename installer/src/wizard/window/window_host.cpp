@@ -492,6 +492,9 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     if (s.fonts_dirty && !s.rebuild_fonts()) {
         return std::unexpected(std::string("gl: the embedded font cannot be read"));
     }
+    if (!gl_backend_choice_from_environment().software) {
+        return std::unexpected(std::string("render: every renderer turned off by ") + GL_CHOICE_VARIABLE);
+    }
     ui::use_image_textures(ui::ImageTextures::Software);
     s.draw_frame();
     if (s.quit) return std::unexpected(std::string("window: closed before its first frame"));
