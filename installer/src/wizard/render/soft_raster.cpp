@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace tamrik::soft {
 
@@ -51,18 +52,25 @@ Rgba sample(const Texture* texture, float u, float v) {
 }
 
 std::uint8_t to_byte(float value) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    // Round to nearest; the clamp keeps light-adding colours at white.
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-void blend_into(std::uint32_t& pixel, const Rgba& src, Blend blend) {
-    constexpr float scale = 1.0f / 255.0f;
-    const float dr = red(pixel) * scale;
-    const float dg = green(pixel) * scale;
-    const float db = blue(pixel) * scale;
-    const float keep = 1.0f - src.a;
+// A source colour ready to blend: its contribution and the destination's share.
+struct Source {
+    float r = 0, g = 0, b = 0;  // already weighted by alpha for the straight blend
+    float keep = 0;             // 1 − alpha
+};
+
+Source source_of(const Rgba& src, Blend blend) {
     const float weight = blend == Blend::Straight ? src.a : 1.0f;
-    pixel = pack_rgb(to_byte(src.r * weight + dr * keep), to_byte(src.g * weight + dg * keep),
-                     to_byte(src.b * weight + db * keep));
+    return Source{src.r * weight, src.g * weight, src.b * weight, 1.0f - src.a};
+}
+
+void blend_into(std::uint32_t& pixel, const Source& src) {
+    constexpr float scale = 1.0f / 255.0f;
+    pixel = pack_rgb(to_byte(src.r + red(pixel) * scale * src.keep), to_byte(src.g + green(pixel) * scale * src.keep),
+                     to_byte(src.b + blue(pixel) * scale * src.keep));
 }
 
 // Twice the signed area of (a, b, p).
@@ -110,6 +118,19 @@ void fill_triangle(Canvas& canvas, const PixelBox& clip, std::array<Vertex, 3> v
     const Rgba c1 = unpack(v[1].color);
     const Rgba c2 = unpack(v[2].color);
     const bool flat = v[0].color == v[1].color && v[1].color == v[2].color;
+    // Solid shapes: one colour and one texel (the atlas's white pixel) for
+    // the whole triangle, worked out once.
+    const bool one_texel = v[0].u == v[1].u && v[1].u == v[2].u && v[0].v == v[1].v && v[1].v == v[2].v;
+    std::optional<Source> constant;
+    if (flat && one_texel) {
+        const Rgba tex = sample(texture, v[0].u, v[0].v);
+        const Rgba color{c0.r * tex.r, c0.g * tex.g, c0.b * tex.b, c0.a * tex.a};
+        if (color.a <= 0 && blend == Blend::Straight) return;
+        constant = source_of(color, blend);
+    }
+    const bool opaque = constant && constant->keep <= 0;
+    const std::uint32_t opaque_pixel =
+        opaque ? pack_rgb(to_byte(constant->r), to_byte(constant->g), to_byte(constant->b)) : 0;
     const float inv_area = 1.0f / area;
 
     for (int y = y0; y < y1; ++y) {
@@ -122,6 +143,14 @@ void fill_triangle(Canvas& canvas, const PixelBox& clip, std::array<Vertex, 3> v
             const float w2 = edge(v[0].x, v[0].y, v[1].x, v[1].y, px, py);
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             if ((w0 == 0 && !own12) || (w1 == 0 && !own20) || (w2 == 0 && !own01)) continue;
+            if (opaque) {
+                row[x] = opaque_pixel;
+                continue;
+            }
+            if (constant) {
+                blend_into(row[x], *constant);
+                continue;
+            }
             const float b0 = w0 * inv_area;
             const float b1 = w1 * inv_area;
             const float b2 = w2 * inv_area;
@@ -132,7 +161,7 @@ void fill_triangle(Canvas& canvas, const PixelBox& clip, std::array<Vertex, 3> v
                                     v[0].v * b0 + v[1].v * b1 + v[2].v * b2);
             color = Rgba{color.r * tex.r, color.g * tex.g, color.b * tex.b, color.a * tex.a};
             if (color.a <= 0 && blend == Blend::Straight) continue;
-            blend_into(row[x], color, blend);
+            blend_into(row[x], source_of(color, blend));
         }
     }
 }
