@@ -87,4 +87,12 @@ void paint_canvas(HWND window, const soft::Canvas& canvas, HBRUSH background) {
     }
 }
 
+void show_painted_now(HWND window) {
+    GdiFlush();
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MSG message;
+    // Only the paint messages: input waits for the loop and its frames.
+    while (PeekMessageW(&message, window, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
+}
+
 }  // namespace tamrik

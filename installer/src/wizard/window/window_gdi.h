@@ -33,4 +33,9 @@ GdiObject solid_brush(Rgb color);
 // area the canvas does not cover keeps the class brush's colour).
 void paint_canvas(HWND window, const soft::Canvas& canvas, HBRUSH background);
 
+// Hands what was painted to the display at once: the batched GDI calls, and a
+// look at the message queue, where the system passes painted windows on to
+// the screen (Wine's X driver does), instead of after the work that follows.
+void show_painted_now(HWND window);
+
 }  // namespace tamrik

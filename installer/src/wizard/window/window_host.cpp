@@ -500,7 +500,7 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     if (s.quit) return std::unexpected(std::string("window: closed before its first frame"));
     ShowWindow(s.window, SW_SHOWNORMAL);
     UpdateWindow(s.window);
-    GdiFlush();
+    show_painted_now(s.window);
     // A program the user just started owns the foreground; asking for it
     // also gives the keyboard to the window where no window manager does.
     SetForegroundWindow(s.window);
