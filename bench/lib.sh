@@ -6,6 +6,7 @@
 #                    the large payload builds into "$BENCH_BUILD-large"
 #   BENCH_WINEPREFIX the one warm prefix of the runs (default /tmp/prefix-bench)
 #   BENCH_DISPLAY    X display number for a private Xvfb (default 56)
+#   BENCH_JOBS       parallel compile jobs of the build (default 2)
 bench_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bench_root=$(cd "$bench_here/.." && pwd)
 source "$bench_root/scripts/wine-env.sh"
@@ -30,7 +31,7 @@ bench_build() {
       -DCMAKE_BUILD_TYPE=Release -DTAMRIK_PAYLOAD_DIR="$payload_dir" >/dev/null
   fi
   echo "bench: building into $build" >&2
-  quiet_build "$build" --target tamrik-installer console_floor gui_floor gl_floor gdi_window_floor plain_job \
+  quiet_build "$build" -j "${BENCH_JOBS:-2}" --target tamrik-installer console_floor gui_floor gl_floor gdi_window_floor plain_job \
     phase_bench desktop_keeper
 }
 
