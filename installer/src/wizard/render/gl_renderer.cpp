@@ -42,10 +42,19 @@ GlBackendChoice gl_backend_choice_from_environment() {
 }
 
 Result<std::unique_ptr<GlRenderer>, std::string> GlRenderer::start(HDC dc, GlBackendChoice choice) {
-    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
     auto context = GlContext::create(dc);
     if (!context) return std::unexpected(context.error());
-    renderer->context_ = std::move(*context);
+    (*context)->release_current();
+    return start(std::move(*context), choice);
+}
+
+Result<std::unique_ptr<GlRenderer>, std::string> GlRenderer::start(std::unique_ptr<GlContext> context,
+                                                                   GlBackendChoice choice) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+    renderer->context_ = std::move(context);
+    if (!renderer->context_->make_current()) {
+        return std::unexpected(std::string("cannot make the OpenGL context current on the window's thread"));
+    }
     if (!gl::load_functions(renderer->context_->opengl32())) {
         return std::unexpected(std::string("opengl32.dll lacks OpenGL 1.1 functions"));
     }

@@ -39,6 +39,9 @@ public:
     // uploading the toolkit's font atlas (built before) once. The error text
     // names what failed for each renderer.
     static Result<std::unique_ptr<GlRenderer>, std::string> start(HDC dc, GlBackendChoice choice);
+    // The same on a context made before (on any thread, not current on any).
+    static Result<std::unique_ptr<GlRenderer>, std::string> start(std::unique_ptr<GlContext> context,
+                                                                   GlBackendChoice choice);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cmath>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include <imgui.h>
@@ -46,6 +48,8 @@ namespace {
 constexpr wchar_t WINDOW_CLASS[] = L"tamrik-installer-wizard";
 // Posted by the free-space probe's thread when the figure changed.
 constexpr UINT WM_FREE_SPACE_ANSWER = WM_APP + 1;
+// Posted by the thread that makes the OpenGL context when it is done.
+constexpr UINT WM_GL_CONTEXT_MADE = WM_APP + 2;
 
 DWORD window_style(bool native_frame) {
     // Fixed size: no sizing border and no maximize box in either mode.
@@ -71,6 +75,15 @@ struct WindowHost::State {
     bool imgui_created = false;
     bool win32_backend = false;
     std::unique_ptr<GlRenderer> renderer;  // none: frames are drawn in software
+    // The OpenGL context being made on a thread of its own while the frames
+    // are drawn in software; taken over on WM_GL_CONTEXT_MADE.
+    struct ContextInMaking {
+        std::thread thread;
+        std::mutex mutex;
+        bool done = false;
+        Result<std::unique_ptr<GlContext>, std::string> made = std::unexpected(std::string());
+    };
+    std::unique_ptr<ContextInMaking> gl_context;
     SoftFontTexture soft_font;
     soft::Canvas canvas;  // the last frame drawn in software, painted on WM_PAINT
     std::unique_ptr<AccessibleWindow> accessible;  // screen readers' view of the frames
@@ -106,6 +119,7 @@ struct WindowHost::State {
     void draw_frame();
     void present_in_software();
     void start_opengl();
+    void take_opengl_context();
     void after_first_frame();
     void carry_out(const FrameResult& result, bool close_requested);
     void teardown();
@@ -166,6 +180,10 @@ LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return session_may_end(app) ? TRUE : FALSE;
         case WM_ENDSESSION:
             if (wparam != FALSE) finish_installation_before_session_end(app);
+            return 0;
+        case WM_GL_CONTEXT_MADE:
+            // Taken over between frames (this may arrive in a modal loop inside one).
+            schedule.after_event();
             return 0;
         case WM_FREE_SPACE_ANSWER:
             schedule.after_event();
@@ -261,6 +279,7 @@ void WindowHost::State::lay_out_first_frame() {
 
 void WindowHost::State::draw_frame() {
     logger_for("window")->trace("frame");
+    take_opengl_context();
     if (fonts_dirty && !rebuild_fonts()) {
         logger_for("gl")->error("the font atlas could not be rebuilt");
         fonts_dirty = false;  // keep the previous atlas
@@ -313,7 +332,9 @@ void WindowHost::State::present_in_software() {
 
 // OpenGL takes over from the software frames when a context can be made;
 // otherwise every frame is drawn in software. TAMRIK_WIZARD_GL=none asks for
-// software without trying.
+// software without trying. Loading the OpenGL driver and making the context
+// take a while, so a thread of its own does it and the window keeps taking
+// input, drawn in software, until the context is handed over.
 void WindowHost::State::start_opengl() {
     const GlBackendChoice choice = gl_backend_choice_from_environment();
     if (!choice.opengl3 && !choice.opengl2) {
@@ -321,7 +342,30 @@ void WindowHost::State::start_opengl() {
         return;
     }
     dc = GetDC(window);
-    auto started = GlRenderer::start(dc, choice);
+    gl_context = std::make_unique<ContextInMaking>();
+    gl_context->thread = std::thread([making = gl_context.get(), device = dc, target = window] {
+        auto context = GlContext::create(device);
+        if (context) (*context)->release_current();
+        {
+            const std::lock_guard lock(making->mutex);
+            making->made = std::move(context);
+            making->done = true;
+        }
+        PostMessageW(target, WM_GL_CONTEXT_MADE, 0, 0);
+    });
+}
+
+void WindowHost::State::take_opengl_context() {
+    if (!gl_context) return;
+    {
+        const std::lock_guard lock(gl_context->mutex);
+        if (!gl_context->done) return;
+    }
+    gl_context->thread.join();
+    auto context = std::move(gl_context->made);
+    gl_context.reset();
+    auto started = context ? GlRenderer::start(std::move(*context), gl_backend_choice_from_environment())
+                           : Result<std::unique_ptr<GlRenderer>, std::string>(std::unexpected(context.error()));
     if (!started) {
         logger_for("gl")->warn("frames drawn in software: {}", started.error());
         // A renderer that failed half way may have taken the atlas's identifier.
@@ -331,6 +375,8 @@ void WindowHost::State::start_opengl() {
     renderer = std::move(*started);
     ui::use_image_textures(ui::ImageTextures::OpenGL);
     logger_for("gl")->debug("renderer started");
+    // The first OpenGL frame replaces the software one.
+    schedule.after_event();
 }
 
 // What the first frame does not need, once it is on the screen: the screen
@@ -392,6 +438,10 @@ void WindowHost::State::carry_out(const FrameResult& result, bool close_request)
 }
 
 void WindowHost::State::teardown() {
+    if (gl_context) {
+        gl_context->thread.join();  // a context it made goes with it
+        gl_context.reset();
+    }
     actions.free_space_mb = nullptr;
     free_space.reset();
     renderer.reset();
