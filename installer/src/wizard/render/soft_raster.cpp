@@ -133,10 +133,33 @@ void fill_triangle(Canvas& canvas, const PixelBox& clip, std::array<Vertex, 3> v
         opaque ? pack_rgb(to_byte(constant->r), to_byte(constant->g), to_byte(constant->b)) : 0;
     const float inv_area = 1.0f / area;
 
+    // Each edge bounds a row's pixels on one side; the pixels a pixel beyond
+    // those bounds are skipped unseen, the rest take the exact test below.
+    auto row_span = [&](float py, int& from, int& to) {
+        float low = static_cast<float>(x0);
+        float high = static_cast<float>(x1);
+        const std::array<std::array<const Vertex*, 2>, 3> edges{{{&v[1], &v[2]}, {&v[2], &v[0]}, {&v[0], &v[1]}}};
+        for (const auto& [a, b] : edges) {
+            const float dy = b->y - a->y;
+            if (dy == 0) continue;
+            const float cross = a->x + (b->x - a->x) * (py - a->y) / dy;  // where the edge meets the row
+            if (dy > 0) {
+                high = std::min(high, cross + 1.0f);
+            } else {
+                low = std::max(low, cross - 1.0f);
+            }
+        }
+        from = std::max(x0, static_cast<int>(std::floor(low)));
+        to = std::min(x1, static_cast<int>(std::ceil(high)));
+    };
+
     for (int y = y0; y < y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f;
         std::uint32_t* row = canvas.pixels.data() + static_cast<std::size_t>(y) * canvas.width;
-        for (int x = x0; x < x1; ++x) {
+        int from = x0;
+        int to = x1;
+        row_span(py, from, to);
+        for (int x = from; x < to; ++x) {
             const float px = static_cast<float>(x) + 0.5f;
             const float w0 = edge(v[1].x, v[1].y, v[2].x, v[2].y, px, py);
             const float w1 = edge(v[2].x, v[2].y, v[0].x, v[0].y, px, py);

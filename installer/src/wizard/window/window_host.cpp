@@ -50,6 +50,11 @@ constexpr wchar_t WINDOW_CLASS[] = L"tamrik-installer-wizard";
 constexpr UINT WM_FREE_SPACE_ANSWER = WM_APP + 1;
 // Posted by the thread that makes the OpenGL context when it is done.
 constexpr UINT WM_GL_CONTEXT_MADE = WM_APP + 2;
+// OpenGL starts a moment after the first frame is shown: loading the driver
+// takes both cores of a small machine, which would hold up the painted
+// window's way to the screen.
+constexpr UINT_PTR START_OPENGL_TIMER = 1;
+constexpr UINT START_OPENGL_DELAY_MS = 150;
 
 DWORD window_style(bool native_frame) {
     // Fixed size: no sizing border and no maximize box in either mode.
@@ -180,6 +185,11 @@ LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return session_may_end(app) ? TRUE : FALSE;
         case WM_ENDSESSION:
             if (wparam != FALSE) finish_installation_before_session_end(app);
+            return 0;
+        case WM_TIMER:
+            if (wparam != START_OPENGL_TIMER) return DefWindowProcW(window, message, wparam, lparam);
+            KillTimer(window, START_OPENGL_TIMER);
+            start_opengl();
             return 0;
         case WM_GL_CONTEXT_MADE:
             // Taken over between frames (this may arrive in a modal loop inside one).
@@ -390,7 +400,7 @@ void WindowHost::State::after_first_frame() {
     free_space = std::make_unique<FreeSpaceProbe>([](const std::string& root) { return free_space_mb(root); },
                                                   [target] { PostMessageW(target, WM_FREE_SPACE_ANSWER, 0, 0); });
     actions.free_space_mb = [probe = free_space.get()](std::string_view folder) { return probe->free_mb(folder); };
-    start_opengl();
+    if (SetTimer(window, START_OPENGL_TIMER, START_OPENGL_DELAY_MS, nullptr) == 0) start_opengl();
 }
 
 void WindowHost::State::carry_out(const FrameResult& result, bool close_request) {
