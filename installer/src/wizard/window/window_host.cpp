@@ -389,11 +389,11 @@ void WindowHost::State::take_opengl_context() {
     schedule.after_event();
 }
 
-// What the first frame does not need, once it is on the screen: the screen
-// readers' view, the Options page's folder and space, the free-space probe,
-// then OpenGL.
+// What the first frame does not need, once it is on the screen: the COM
+// apartment of the screen readers' view, the Options page's folder and space,
+// the free-space probe, then OpenGL.
 void WindowHost::State::after_first_frame() {
-    accessible = std::make_unique<AccessibleWindow>(window);
+    accessible->join_apartment();
     fill_options_facts(app, settings);
     // Only the Options page shows the free space.
     const HWND target = window;
@@ -556,6 +556,7 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
         return std::unexpected(std::string("render: every renderer turned off by ") + GL_CHOICE_VARIABLE);
     }
     ui::use_image_textures(ui::ImageTextures::Software);
+    s.accessible = std::make_unique<AccessibleWindow>(s.window);
     s.draw_frame();
     if (s.quit) return std::unexpected(std::string("window: closed before its first frame"));
     ShowWindow(s.window, SW_SHOWNORMAL);
