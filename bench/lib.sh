@@ -6,6 +6,7 @@
 #                    the large payload builds into "$BENCH_BUILD-large"
 #   BENCH_WINEPREFIX the one warm prefix of the runs (default /tmp/prefix-bench)
 #   BENCH_DISPLAY    X display number for a private Xvfb (default 56)
+#   BENCH_JOBS       parallel compile jobs of the build (default 2)
 bench_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bench_root=$(cd "$bench_here/.." && pwd)
 source "$bench_root/scripts/wine-env.sh"
@@ -30,8 +31,23 @@ bench_build() {
       -DCMAKE_BUILD_TYPE=Release -DTAMRIK_PAYLOAD_DIR="$payload_dir" >/dev/null
   fi
   echo "bench: building into $build" >&2
-  quiet_build "$build" --target tamrik-installer console_floor gui_floor gl_floor plain_job phase_bench \
-    desktop_keeper
+  quiet_build "$build" -j "${BENCH_JOBS:-2}" --target tamrik-installer console_floor gui_floor gl_floor gdi_window_floor plain_job \
+    phase_bench desktop_keeper
+}
+
+# bench_peer KIND: builds $build/peer/peer-KIND.exe (the peer installer, NSIS,
+# from the same payload folder; KIND default or lzma) unless it is current.
+bench_peer() {
+  local kind=$1 est_kb compressor=()
+  local exe=$build/peer/peer-$kind.exe
+  mkdir -p "$build/peer"
+  if [ ! -f "$exe" ] || [ "$exe" -ot "$payload_zip" ] || [ "$exe" -ot "$bench_here/peer.nsi" ]; then
+    echo "bench: building the peer installer ($kind)" >&2
+    est_kb=$(( $(find "$payload_dir" -type f -printf '%s\n' | awk '{s += $1} END {print s}') / 1024 ))
+    [ "$kind" = lzma ] && compressor=("-DCOMPRESSOR=/SOLID lzma")
+    makensis -V1 -DPAYLOAD_DIR="$payload_dir" -DEST_KB=$est_kb -DOUTFILE="$exe" "${compressor[@]}" \
+      "$bench_here/peer.nsi" >/dev/null
+  fi
 }
 
 # The installer's imports and the GUI floor's must name the same system DLLs.

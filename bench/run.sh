@@ -26,18 +26,7 @@ bench_check_floor_imports
 
 # The peer installers, from the same payload folder.
 peer=$build/peer
-mkdir -p "$peer"
-est_kb=$(( $(find "$payload_dir" -type f -printf '%s\n' | awk '{s += $1} END {print s}') / 1024 ))
-for kind in default lzma; do
-  exe=$peer/peer-$kind.exe
-  if [ ! -f "$exe" ] || [ "$exe" -ot "$payload_zip" ] || [ "$exe" -ot "$bench_here/peer.nsi" ]; then
-    echo "bench: building the peer installer ($kind)" >&2
-    compressor=()
-    [ $kind = lzma ] && compressor=("-DCOMPRESSOR=/SOLID lzma")
-    makensis -V1 -DPAYLOAD_DIR="$payload_dir" -DEST_KB=$est_kb -DOUTFILE="$exe" "${compressor[@]}" \
-      "$bench_here/peer.nsi" >/dev/null
-  fi
-done
+for kind in default lzma; do bench_peer $kind; done
 
 out=$build/bench-results
 raw=$out/$profile

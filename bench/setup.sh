@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the benchmarks need beyond the build and test toolchain
 # (scripts/setup.sh): hyperfine for the timed rounds, nsis for the peer
-# installer, GNU time. Kept out of the test set-up: CI never runs benchmarks.
+# installer, GNU time, python3-xlib for reading the screen (wizard.sh). Kept
+# out of the test set-up: CI never runs benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-PACKAGES=(hyperfine nsis time unzip xvfb)
+PACKAGES=(hyperfine nsis time unzip xvfb python3-xlib)
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 missing=()

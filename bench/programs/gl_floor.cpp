@@ -4,6 +4,8 @@
 // may wait seconds for a window manager that is not there when a shown window
 // is destroyed). The time to that line is what the platform (Wine, its X
 // driver, the OpenGL implementation) costs before a wizard could show anything.
+// With --stay the window stays until the process is ended, so the X server's
+// view of it can be timed.
 #include <windows.h>
 #include <GL/gl.h>
 
@@ -15,7 +17,7 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int) {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
     window_class.style = CS_OWNDC;
@@ -46,5 +48,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     static const char line[] = "first frame presented\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, sizeof line - 1, &written, nullptr);
+    if (lstrcmpW(command_line, L"--stay") == 0) {
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    }
     ExitProcess(0);
 }

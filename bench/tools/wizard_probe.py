@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
-"""Measures the setup wizard under Wine and Xvfb: time to the first presented
-frame against the GUI floor and the OpenGL floor (a window, a context and one
-presented frame), CPU while idle on a page, CPU while installing, peak
-working set.
+"""Measures the setup wizard under Wine and Xvfb: time from the process's
+start until the X server shows its window drawn, in the same interleaved
+rounds as the GDI floor (a window painted once by GDI), the OpenGL floor (a
+window, a context and one presented frame) and the peer's wizard; CPU while
+idle on a page, CPU while installing, peak working set.
 
-  wizard_probe.py --installer EXE --gui-floor EXE --gl-floor EXE --dest WINDOWS_FOLDER
-                  [--starts N] [--idle-seconds S] [--screens DIR]
+  wizard_probe.py --installer EXE --gdi-floor EXE --gl-floor EXE --peer EXE --dest WINDOWS_FOLDER
+                  [--rounds N] [--idle-seconds S] [--screens DIR]
 
-Needs DISPLAY, WINEPREFIX and WINE in the environment. The wizard runs with
-TAMRIK_LOG=debug: its "first frame presented" line (or, from builds without
-it, the monitor-fit line that the first frame writes after presenting) marks
-the first frame; the program writes its log lines unbuffered through the
-standard handle, so a line's arrival is the moment it was written. CPU comes
-from /proc/<pid>/stat (the whole process) and /proc/<pid>/task/<pid>/stat (its
-first thread, which runs the window and the frames). The installation is driven
-with real input by the GUI tests' driver (tests/gui/wizard_install_driver.py).
+Needs DISPLAY, WINEPREFIX and WINE in the environment. The drawn window is read
+from the screen (drawn_window.py), never from a program's log. For the idle
+and installing figures the wizard runs with TAMRIK_LOG=debug: its "first frame
+presented" line marks the start of the session; the program writes its log
+lines unbuffered through the standard handle. CPU comes from /proc/<pid>/stat
+(the whole process) and /proc/<pid>/task/<pid>/stat (its first thread, which
+runs the window and the frames). The installation is driven with real input by
+the GUI tests' driver (tests/gui/wizard_install_driver.py).
 
 Prints one "key=value" line per figure.
 """
@@ -28,8 +29,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "gui"))
+sys.path.insert(0, HERE)
 
-FIRST_FRAME_MARKS = ("first frame presented", "fitted to the monitor with zoom")
+FIRST_FRAME_MARKS = ("first frame presented",)
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -100,32 +102,15 @@ class Wizard:
         self.process.wait()
 
 
-def time_process(args):
-    start = time.monotonic()
-    subprocess.run(args, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    return time.monotonic() - start
+def measure_drawn_windows(programs, rounds):
+    """Rounds of every program up to its drawn window; the median, min and max of each in ms."""
+    from drawn_window import measure_rounds, summary
 
-
-def time_to_first_frame(program):
-    wizard = Wizard(program)
-    try:
-        return wizard.first_frame()
-    finally:
-        wizard.stop()
-
-
-def measure_starts(installer, gui_floor, gl_floor, starts):
-    """Rounds of: the GUI floor, the OpenGL floor and the wizard up to their first frame."""
-    floors, gl_floors, firsts = [], [], []
-    for round_ in range(starts + 1):  # the first round warms up
-        floor = time_process([os.environ["WINE"], gui_floor])
-        gl = time_to_first_frame(gl_floor)
-        first = time_to_first_frame(installer)
-        if round_ > 0:
-            floors.append(floor)
-            gl_floors.append(gl)
-            firsts.append(first)
-    return floors, gl_floors, firsts
+    env = dict(os.environ)
+    env.pop("TAMRIK_LOG", None)  # the wizard as a person starts it
+    wine = os.environ["WINE"]
+    times = measure_rounds({label: [wine, *command] for label, command in programs.items()}, rounds, env)
+    return summary(times)
 
 
 def measure_session(installer, dest, idle_seconds, screens):
@@ -186,21 +171,27 @@ def measure_session(installer, dest, idle_seconds, screens):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--installer", required=True)
-    parser.add_argument("--gui-floor", required=True)
+    parser.add_argument("--gdi-floor", required=True)
     parser.add_argument("--gl-floor", required=True)
+    parser.add_argument("--peer", required=True)
     parser.add_argument("--dest", required=True)
-    parser.add_argument("--starts", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
     parser.add_argument("--screens", default="/tmp/tamrik-bench-screens")
     args = parser.parse_args()
 
-    floors, gl_floors, firsts = measure_starts(args.installer, args.gui_floor, args.gl_floor, args.starts)
-    print(f"gui_floor_ms={statistics.median(floors) * 1000:.0f}")
-    print(f"gl_floor_first_frame_ms={statistics.median(gl_floors) * 1000:.0f}")
-    print(f"first_frame_above_gl_floor_ms={statistics.median(f - g for f, g in zip(firsts, gl_floors)) * 1000:.0f}")
-    print(f"first_frame_ms={statistics.median(firsts) * 1000:.0f}")
-    budgets = [1.5 * f + 0.150 for f in floors]
-    print(f"first_frame_over_budget={statistics.median(t / b for t, b in zip(firsts, budgets)):.2f}")
+    drawn = measure_drawn_windows({"wizard": [args.installer], "gdi_floor": [args.gdi_floor],
+                                   "gl_floor": [args.gl_floor, "--stay"], "peer": [args.peer]}, args.rounds)
+    for label in ("wizard", "gdi_floor", "gl_floor", "peer"):
+        if label not in drawn:
+            raise SystemExit(f"wizard_probe: {label} never showed a drawn window")
+        median, low, high, count = drawn[label]
+        print(f"drawn_{label}_ms={median:.0f}")
+        print(f"drawn_{label}_range_ms={low:.0f}-{high:.0f}")
+        print(f"drawn_{label}_rounds={count}")
+    wizard_ms = drawn["wizard"][0]
+    for label in ("gdi_floor", "gl_floor", "peer"):
+        print(f"drawn_wizard_over_{label}={wizard_ms / drawn[label][0]:.2f}")
     for key, value in measure_session(args.installer, args.dest, args.idle_seconds, args.screens).items():
         print(f"{key}={value:.2f}" if isinstance(value, float) else f"{key}={value}")
 

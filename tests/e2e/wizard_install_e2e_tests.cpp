@@ -455,6 +455,23 @@ TEST_F(WizardInstallE2eTests, TheElevatedCopysLauncherIsStartedByTheWaitingFirst
 // is), walked with the keyboard alone, installs for every account into the
 // machine's folder as the shell names it, whatever the environment says; its
 // uninstaller takes all of it away again.
+// Where no OpenGL context can be had every frame is drawn in software; the
+// wizard works the same.
+TEST_F(WizardInstallE2eTests, DrawnInSoftwareTheKeyboardInstallsIntoTheDefaultFolder) {
+    InstallSandbox box;
+    {
+        WizardProcess wizard(box, {}, {{"TAMRIK_WIZARD_GL", "none"}});
+        const auto driven = run_driver("keyboard");
+        EXPECT_EQ(driven.exit_code, 0) << driven.output;
+        const auto& result = wizard.wait();
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_code, 0u);
+    }
+    if (const auto launcher = launcher_from(PER_USER_DEFAULT, std::chrono::seconds(3))) end_process(launcher->id);
+    expect_installation(box, PER_USER_DEFAULT);
+    expect_remembered(PER_USER_DEFAULT);
+}
+
 TEST_F(WizardInstallE2eTests, ForAllUsersTheKeyboardInstallsForEveryAccountAndItsUninstallerRemovesIt) {
     InstallSandbox box;
     const std::string folder = test::all_users_default_folder();

@@ -23,6 +23,14 @@ test::ProcessOptions without_standard_handles(test::ProcessOptions options) {
 WizardProcess::WizardProcess(const InstallSandbox& box, const std::vector<std::string>& args)
     : WizardProcess(test::installer_exe(), args, without_standard_handles(box.options())) {}
 
+WizardProcess::WizardProcess(const InstallSandbox& box, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& extra_env)
+    : WizardProcess(test::installer_exe(), args, [&] {
+          test::ProcessOptions options = without_standard_handles(box.options());
+          for (const auto& [name, value] : extra_env) options.env[name] = value;
+          return options;
+      }()) {}
+
 WizardProcess::WizardProcess(const std::string& exe, const std::vector<std::string>& args,
                              test::ProcessOptions options) {
     thread_ = std::thread([this, exe, args, options] { result_ = test::run_process(exe, args, options); });

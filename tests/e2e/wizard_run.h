@@ -1,6 +1,7 @@
 #pragma once
 // A wizard window open during an end-to-end test, and what a finished
 // installation through the wizard leaves in Windows.
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,9 @@ class WizardProcess {
 public:
     // The installer with the sandbox's folders in its environment.
     explicit WizardProcess(const InstallSandbox& box, const std::vector<std::string>& args = {});
+    // The same with variables added to that environment.
+    WizardProcess(const InstallSandbox& box, const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& extra_env);
     // Any wizard program (the installer, the GUI tests' driven wizard).
     WizardProcess(const std::string& exe, const std::vector<std::string>& args,
                   test::ProcessOptions options);

@@ -1,7 +1,7 @@
-// The wizard's start where no OpenGL renderer can run (TAMRIK_WIZARD_GL=none
-// takes both away): the person who double-clicked the installer sees a
-// message box naming the cause and the way to install without a window;
-// standard error says the same and the exit code is 2.
+// The wizard's start where no renderer can draw, not even in software
+// (TAMRIK_WIZARD_GL=off takes them all away): the person who double-clicked
+// the installer sees a message box naming the cause and the way to install
+// without a window; standard error says the same and the exit code is 2.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,15 +15,13 @@
 namespace tamrik {
 namespace {
 
-constexpr char CAUSE[] =
-    "gl: no renderer can start: OpenGL 3: turned off by TAMRIK_WIZARD_GL; OpenGL 2: turned off by "
-    "TAMRIK_WIZARD_GL";
+constexpr char CAUSE[] = "render: every renderer turned off by TAMRIK_WIZARD_GL";
 
 TEST(WizardStartE2eTests, WithoutAnyRendererAMessageBoxNamesTheCauseAndExitCodeIsTwo) {
     if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no X display";
     test::ensure_wine_desktop();
     test::ProcessOptions options;
-    options.env["TAMRIK_WIZARD_GL"] = "none";
+    options.env["TAMRIK_WIZARD_GL"] = "off";
     options.env["TAMRIK_LOG"] = "off";
     options.timeout_ms = 60000;
     test::ProcessResult result;

@@ -9,14 +9,16 @@ Suites:
                  exit codes (0 installed, 2 after the Failed page, 4
                  cancelled), and writes a screenshot of every page; the
                  Welcome page drawn by the fixed-function renderer
-                 (TAMRIK_WIZARD_GL=opengl2) matches the OpenGL 3 one; a
+                 (TAMRIK_WIZARD_GL=opengl2) and in software (=none, the
+                 renderer of every first frame) matches the OpenGL 3 one; a
                  log-off while installing is refused, and a session that
                  ends anyway waits for the installation; free-space look-ups
                  idle on Options are counted from the debug log.
   keyboard       the license box scrolled to its middle and end by the wheel
                  and by keys, with text drawn at each place; an installation
                  with the keyboard alone, the Tab order of each page checked
-                 against a table by the focus frame.
+                 against a table by the focus frame, with OpenGL and with
+                 every frame drawn in software (TAMRIK_WIZARD_GL=none).
   start-failure  starts the installer without an X display: the start
                  failure text on standard error and exit code 2.
   scripts        with fonts of other scripts in the prefix's font folder, a
@@ -772,13 +774,13 @@ def expect_tab_order(wizard, page, appeared):
     return controls
 
 
-def keyboard_install(args):
+def keyboard_install(args, name="keyboard", env=None):
     """A whole installation with the keyboard alone, checking each page's Tab order."""
     release = tempfile.mktemp(prefix="wizard-release-")
     folder = "C:\\Keyboard Only\\Tamrik Launcher"
     wizard = Wizard(args.driven, ["--own-title-bar", "--install-result=finished",
                                   "--release-file=" + unix_to_windows(release)],
-                    args.screens, "keyboard", click_to_focus=False)
+                    args.screens, name, env, click_to_focus=False)
     wizard.title_h = TITLE_H
     try:
         appeared = wizard.expect_steps(0)
@@ -1021,15 +1023,28 @@ def welcome_pixels(args, env, name):
         wizard.kill()
 
 
-def fallback_renderer_looks_the_same(args):
-    """Without the OpenGL 3 renderer the fixed-function one draws the same Welcome page."""
-    normal, _ = welcome_pixels(args, {}, "renderer-opengl3")
+def renderers_look_the_same(args):
+    """The Welcome page drawn by the OpenGL 3 renderer, by the fixed-function one
+    (TAMRIK_WIZARD_GL=opengl2) and in software (TAMRIK_WIZARD_GL=none, the
+    renderer of every first frame) match."""
+    normal, output = welcome_pixels(args, {"TAMRIK_LOG": "debug"}, "renderer-opengl3")
+    check("renderer started" in output, f"the OpenGL 3 run did not start OpenGL: {output}")
     fallback, output = welcome_pixels(args, {"TAMRIK_WIZARD_GL": "opengl2"}, "renderer-opengl2")
     check("OpenGL 3 renderer unavailable (turned off by TAMRIK_WIZARD_GL)" in output,
           f"the fallback run did not use the fixed-function renderer: {output}")
     differing = sum(1 for a, b in zip(normal, fallback) if not near(a, b, 12))
     check(differing <= len(normal) // 500,
           f"{differing} of {len(normal)} pixels differ between the two renderers")
+    # The software frame is shown until OpenGL's first frame replaces it:
+    # every pixel within a few levels, or the switch would be seen.
+    software, output = welcome_pixels(args, {"TAMRIK_WIZARD_GL": "none"}, "renderer-software")
+    check("frames drawn in software: OpenGL turned off" in output,
+          f"the software run did not draw in software: {output}")
+    worst = max(max(abs(x - y) for x, y in zip(a, b)) for a, b in zip(normal, software))
+    differing = sum(1 for a, b in zip(normal, software) if not near(a, b, 4))
+    check(differing <= len(normal) // 2000 and worst <= 16,
+          f"{differing} of {len(normal)} pixels differ by more than 4 levels between OpenGL and software "
+          f"(at most {worst})")
 
 
 # Debian's fonts of the scripts the test types, copied into the prefix's
@@ -1196,7 +1211,7 @@ def suite_window(args):
         if name.endswith(".png"):
             os.unlink(os.path.join(args.screens, name))
     installer_in_system_frame(args)
-    fallback_renderer_looks_the_same(args)
+    renderers_look_the_same(args)
     driven_run(args, own_title_bar=False, result="finished")
     driven_run(args, own_title_bar=True, result="failed")
     driven_run(args, own_title_bar=True, result="finished")
@@ -1206,6 +1221,8 @@ def suite_keyboard(args):
     os.makedirs(args.screens, exist_ok=True)
     license_scrolling(args)
     keyboard_install(args)
+    # Where no OpenGL context can be had every frame is drawn in software.
+    keyboard_install(args, "keyboard-software", {"TAMRIK_WIZARD_GL": "none"})
 
 
 def suite_start_failure(args):

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The wizard's rooms that decide and draw never include <windows.h>: the
-# build's own compile command of each of their sources, given a file that
+# The wizard's rooms that decide and draw, and the software renderer, never
+# include <windows.h>: the build's own compile command of each of their
+# sources, given a file that
 # includes it, must fail; the same for a source of window/ must not.
 #   wizard_rooms_test.sh BUILD_DIR
 set -uo pipefail
@@ -20,7 +21,7 @@ probe_compiles() {
 }
 
 objects=$(ninja -t targets all | grep -o \
-  '^installer/CMakeFiles/tamrik_wizard.dir/src/wizard/\(flow\|controls\|widgets\|pages\|chrome\|worker\|fonts\)/[a-z_]*\.cpp\.obj\|^installer/CMakeFiles/tamrik_wizard.dir/src/wizard/frame\.cpp\.obj' |
+  '^installer/CMakeFiles/tamrik_wizard.dir/src/wizard/\(flow\|controls\|widgets\|pages\|chrome\|worker\|fonts\)/[a-z_]*\.cpp\.obj\|^installer/CMakeFiles/tamrik_wizard.dir/src/wizard/frame\.cpp\.obj\|^installer/CMakeFiles/tamrik_wizard.dir/src/wizard/render/soft_\(raster\|frame\)\.cpp\.obj' |
   grep -v '/fonts/system_fonts\.cpp\.obj')
 [ -n "$objects" ] || { echo "no wizard objects in $build"; exit 1; }
 status=0

@@ -81,4 +81,8 @@ GlContext::~GlContext() {
 
 void GlContext::swap_buffers() { SwapBuffers(dc_); }
 
+void GlContext::release_current() { api_->make_current(nullptr, nullptr); }
+
+bool GlContext::make_current() { return api_->make_current(dc_, context_) != FALSE; }
+
 }  // namespace tamrik

@@ -16,7 +16,7 @@ namespace tamrik {
 
 namespace {
 
-constexpr std::string_view CHOICE_VARIABLE = "TAMRIK_WIZARD_GL";
+
 
 std::string gl_text(GLenum name) {
     const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -33,18 +33,28 @@ int gl_major_version() {
 
 GlBackendChoice gl_backend_choice_from_environment() {
     GlBackendChoice choice;
-    const auto value = env_var(CHOICE_VARIABLE);
+    const auto value = env_var(GL_CHOICE_VARIABLE);
     if (!value) return choice;
     if (*value == "opengl2") choice.opengl3 = false;
-    if (*value == "none") choice = GlBackendChoice{false, false};
+    if (*value == "none") choice = GlBackendChoice{false, false, true};
+    if (*value == "off") choice = GlBackendChoice{false, false, false};
     return choice;
 }
 
 Result<std::unique_ptr<GlRenderer>, std::string> GlRenderer::start(HDC dc, GlBackendChoice choice) {
-    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
     auto context = GlContext::create(dc);
     if (!context) return std::unexpected(context.error());
-    renderer->context_ = std::move(*context);
+    (*context)->release_current();
+    return start(std::move(*context), choice);
+}
+
+Result<std::unique_ptr<GlRenderer>, std::string> GlRenderer::start(std::unique_ptr<GlContext> context,
+                                                                   GlBackendChoice choice) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+    renderer->context_ = std::move(context);
+    if (!renderer->context_->make_current()) {
+        return std::unexpected(std::string("cannot make the OpenGL context current on the window's thread"));
+    }
     if (!gl::load_functions(renderer->context_->opengl32())) {
         return std::unexpected(std::string("opengl32.dll lacks OpenGL 1.1 functions"));
     }
@@ -54,7 +64,7 @@ Result<std::unique_ptr<GlRenderer>, std::string> GlRenderer::start(HDC dc, GlBac
     // OpenGL 3: a 3.x context, the renderer's functions and its shaders.
     std::string why_not_3;
     if (!choice.opengl3) {
-        why_not_3 = "turned off by " + std::string(CHOICE_VARIABLE);
+        why_not_3 = "turned off by " + std::string(GL_CHOICE_VARIABLE);
     } else if (gl_major_version() < 3) {
         why_not_3 = "the context offers OpenGL " + version;
     } else if (!ImGui_ImplOpenGL3_Init()) {
@@ -72,7 +82,7 @@ Result<std::unique_ptr<GlRenderer>, std::string> GlRenderer::start(HDC dc, GlBac
 
     std::string why_not_2;
     if (!choice.opengl2) {
-        why_not_2 = "turned off by " + std::string(CHOICE_VARIABLE);
+        why_not_2 = "turned off by " + std::string(GL_CHOICE_VARIABLE);
     } else if (!ImGui_ImplOpenGL2_Init()) {
         why_not_2 = "the renderer failed to start";
     } else if (!ImGui_ImplOpenGL2_CreateDeviceObjects()) {

@@ -20,14 +20,18 @@ namespace tamrik {
 
 enum class GlBackend { OpenGL3, OpenGL2 };
 
-// Which renderers may start. Both in the product; TAMRIK_WIZARD_GL, read only
-// when it is set, takes them away for tests: "opengl2" leaves only the
-// fixed-function one, "none" leaves neither.
+// Which renderers may draw. All in the product; TAMRIK_WIZARD_GL, read only
+// when it is set, takes them away: "opengl2" leaves only the fixed-function
+// one of the OpenGL renderers, "none" leaves neither (the frames are drawn in
+// software), "off" takes the software renderer away too (the window cannot
+// open).
 struct GlBackendChoice {
     bool opengl3 = true;
     bool opengl2 = true;
+    bool software = true;
 };
 GlBackendChoice gl_backend_choice_from_environment();
+inline constexpr char GL_CHOICE_VARIABLE[] = "TAMRIK_WIZARD_GL";
 
 class GlRenderer {
 public:
@@ -35,6 +39,9 @@ public:
     // uploading the toolkit's font atlas (built before) once. The error text
     // names what failed for each renderer.
     static Result<std::unique_ptr<GlRenderer>, std::string> start(HDC dc, GlBackendChoice choice);
+    // The same on a context made before (on any thread, not current on any).
+    static Result<std::unique_ptr<GlRenderer>, std::string> start(std::unique_ptr<GlContext> context,
+                                                                   GlBackendChoice choice);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

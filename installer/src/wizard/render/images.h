@@ -1,6 +1,7 @@
 #pragma once
-// Decoded pictures for the window host: the window icon's pixels and the
-// release of image textures before the GL context goes.
+// Decoded pictures for the window host: the window icon's pixels, the
+// renderer the images are drawn by, and the release of image textures before
+// the GL context goes.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -37,7 +38,12 @@ private:
 // Makes `images` the current registry; nullptr when the window goes.
 void use_image_registry(ImageRegistry* images);
 
-// Deletes the textures of registered images (they are made again on next use).
+// Which renderer the images are drawn by: none yet (a layout that only
+// measures paints the placeholder), the software renderer, or OpenGL.
+enum class ImageTextures { None, Software, OpenGL };
+void use_image_textures(ImageTextures textures);
+
+// Deletes the OpenGL textures of registered images (they are made again on next use).
 void release_images();
 
 }  // namespace tamrik::ui

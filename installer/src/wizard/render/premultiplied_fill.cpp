@@ -5,6 +5,7 @@
 #include "wizard/widgets/ui.h"
 
 #include "wizard/render/gl_functions.h"
+#include "wizard/render/soft_frame.h"
 
 namespace tamrik::ui {
 
@@ -49,3 +50,9 @@ void stroke_premultiplied(ImDrawList* painter, ImVec2 min, ImVec2 max, PremulRgb
 }
 
 }  // namespace tamrik::ui
+
+namespace tamrik {
+
+bool is_premultiplied_blend(ImDrawCallback callback) { return callback == &ui::use_premultiplied_blend; }
+
+}  // namespace tamrik

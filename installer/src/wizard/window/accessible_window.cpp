@@ -447,8 +447,11 @@ private:
 
 }  // namespace
 
-AccessibleWindow::AccessibleWindow(HWND window) : tree_(std::make_shared<Tree>()) {
-    tree_->window = window;
+AccessibleWindow::AccessibleWindow(HWND window) : tree_(std::make_shared<Tree>()) { tree_->window = window; }
+
+void AccessibleWindow::join_apartment() {
+    if (joined_) return;
+    joined_ = true;
     if (auto apartment = ComApartment::enter_single_threaded()) apartment_.emplace(std::move(*apartment));
 }
 
@@ -460,6 +463,7 @@ AccessibleWindow::~AccessibleWindow() {
 std::optional<LRESULT> AccessibleWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_GETOBJECT: {
+            join_apartment();
             const auto lresult_from_object = Oleacc::get().lresult_from_object;
             if (static_cast<LONG>(lparam) != static_cast<LONG>(OBJID_CLIENT) || lresult_from_object == nullptr) {
                 return std::nullopt;

@@ -18,8 +18,11 @@ namespace tamrik {
 class AccessibleWindow {
 public:
     // The window's thread joins a single-threaded COM apartment for the
-    // window's life: readers in other processes call in through it.
+    // window's life (join_apartment, or the first reader's question, whichever
+    // comes first): readers in other processes call in through it. Made
+    // before the window shows, so no reader ever gets the system's stand-in.
     explicit AccessibleWindow(HWND window);
+    void join_apartment();
     ~AccessibleWindow();
     AccessibleWindow(const AccessibleWindow&) = delete;
     AccessibleWindow& operator=(const AccessibleWindow&) = delete;
@@ -33,6 +36,7 @@ public:
     struct Tree;
 
 private:
+    bool joined_ = false;
     std::optional<ComApartment> apartment_;
     std::shared_ptr<Tree> tree_;
 };

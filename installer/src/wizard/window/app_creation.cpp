@@ -31,15 +31,19 @@ WizardApp create_wizard_app(HWND window, bool is_windows_11, const WizardSetting
     WizardApp app;
     app.all_users = settings.all_users;
     app.folders = settings.folders;
-    app.default_folder = default_install_dir(settings.all_users, folder_lookup(settings.folders));
-    app.folder_text = initial_folder(app);
+    // Welcome's first frame already says what is installed where.
     app.installed = installed_product(app.all_users);
-    app.required_mb = required_space_mb();
     app.native_frame = !is_windows_11;
     app.page = WizardPage::Welcome;
+    return app;
+}
+
+void fill_options_facts(WizardApp& app, const WizardSettings& settings) {
+    app.default_folder = default_install_dir(settings.all_users, folder_lookup(settings.folders));
+    app.folder_text = initial_folder(app);
+    app.required_mb = required_space_mb();
     logger_for("window")->info(std::string("wizard installs for ") + (app.all_users ? "all users" : "this user") +
                                ", default folder " + app.default_folder);
-    return app;
 }
 
 }  // namespace tamrik

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cmath>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include <imgui.h>
@@ -23,6 +25,7 @@
 #include "wizard/platform/free_space.h"
 #include "wizard/render/gl_renderer.h"
 #include "wizard/render/images.h"
+#include "wizard/render/soft_frame.h"
 #include "wizard/widgets/ui.h"
 #include "wizard/window/accessible_window.h"
 #include "wizard/window/app_creation.h"
@@ -45,6 +48,13 @@ namespace {
 constexpr wchar_t WINDOW_CLASS[] = L"tamrik-installer-wizard";
 // Posted by the free-space probe's thread when the figure changed.
 constexpr UINT WM_FREE_SPACE_ANSWER = WM_APP + 1;
+// Posted by the thread that makes the OpenGL context when it is done.
+constexpr UINT WM_GL_CONTEXT_MADE = WM_APP + 2;
+// OpenGL starts a moment after the first frame is shown: loading the driver
+// takes both cores of a small machine, which would hold up the painted
+// window's way to the screen.
+constexpr UINT_PTR START_OPENGL_TIMER = 1;
+constexpr UINT START_OPENGL_DELAY_MS = 150;
 
 DWORD window_style(bool native_frame) {
     // Fixed size: no sizing border and no maximize box in either mode.
@@ -69,11 +79,23 @@ struct WindowHost::State {
     bool class_registered = false;
     bool imgui_created = false;
     bool win32_backend = false;
-    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<GlRenderer> renderer;  // none: frames are drawn in software
+    // The OpenGL context being made on a thread of its own while the frames
+    // are drawn in software; taken over on WM_GL_CONTEXT_MADE.
+    struct ContextInMaking {
+        std::thread thread;
+        std::mutex mutex;
+        bool done = false;
+        Result<std::unique_ptr<GlContext>, std::string> made = std::unexpected(std::string());
+    };
+    std::unique_ptr<ContextInMaking> gl_context;
+    SoftFontTexture soft_font;
+    soft::Canvas canvas;  // the last frame drawn in software, painted on WM_PAINT
     std::unique_ptr<AccessibleWindow> accessible;  // screen readers' view of the frames
 
     WizardApp app;
     WizardActions actions;
+    WizardSettings settings;
     // Current while the window lives: what each frame's drawing helpers keep
     // from one frame to the next.
     ControlRegistry controls;
@@ -100,6 +122,10 @@ struct WindowHost::State {
     FrameResult lay_out_with_glyphs(FrameInput& input);
     void lay_out_first_frame();
     void draw_frame();
+    void present_in_software();
+    void start_opengl();
+    void take_opengl_context();
+    void after_first_frame();
     void carry_out(const FrameResult& result, bool close_requested);
     void teardown();
 };
@@ -135,7 +161,15 @@ LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_DESTROY:
             quit = true;
             return 0;
+        case WM_ERASEBKGND:
+            // A frame drawn in software covers the client area: no flash of the brush under it.
+            if (!renderer && canvas.width > 0) return 1;
+            return DefWindowProcW(window, message, wparam, lparam);
         case WM_PAINT: {
+            if (!renderer) {
+                paint_canvas(window, canvas, static_cast<HBRUSH>(background.get()));
+                return 0;
+            }
             PAINTSTRUCT paint;
             BeginPaint(window, &paint);
             EndPaint(window, &paint);
@@ -151,6 +185,15 @@ LRESULT WindowHost::State::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return session_may_end(app) ? TRUE : FALSE;
         case WM_ENDSESSION:
             if (wparam != FALSE) finish_installation_before_session_end(app);
+            return 0;
+        case WM_TIMER:
+            if (wparam != START_OPENGL_TIMER) return DefWindowProcW(window, message, wparam, lparam);
+            KillTimer(window, START_OPENGL_TIMER);
+            start_opengl();
+            return 0;
+        case WM_GL_CONTEXT_MADE:
+            // Taken over between frames (this may arrive in a modal loop inside one).
+            schedule.after_event();
             return 0;
         case WM_FREE_SPACE_ANSWER:
             schedule.after_event();
@@ -171,9 +214,14 @@ bool WindowHost::State::rebuild_fonts() {
     if (!ui::build_fonts(*io.Fonts, scale)) return false;
     logger_for("fonts")->debug("font atlas: {} glyphs in {} sizes at {:.3f} pixels per point",
                                ui::fonts_glyph_count(), std::size(ui::FONT_SIZES), scale);
-    // The renderer's first upload happens when it starts; later atlases
-    // replace the texture of the one before.
-    if (renderer && !renderer->replace_font_texture()) return false;
+    // The OpenGL renderer's first upload happens when it starts; later
+    // atlases replace the texture of the one before. Drawn in software, the
+    // atlas's pixels are the texture.
+    if (renderer) {
+        if (!renderer->replace_font_texture()) return false;
+    } else {
+        soft_font.take_atlas(*io.Fonts);
+    }
     fonts_dirty = false;
     logger_for("gl")->debug("font atlas built for {:.3f} pixels per point ({}x{})", scale,
                             io.Fonts->TexWidth, io.Fonts->TexHeight);
@@ -241,6 +289,7 @@ void WindowHost::State::lay_out_first_frame() {
 
 void WindowHost::State::draw_frame() {
     logger_for("window")->trace("frame");
+    take_opengl_context();
     if (fonts_dirty && !rebuild_fonts()) {
         logger_for("gl")->error("the font atlas could not be rebuilt");
         fonts_dirty = false;  // keep the previous atlas
@@ -269,8 +318,12 @@ void WindowHost::State::draw_frame() {
     ImGui::Render();
     RECT client{};
     GetClientRect(window, &client);
-    renderer->present(ImGui::GetDrawData(), SIZE{client.right - client.left, client.bottom - client.top},
-                      COLOR_WINDOW);
+    if (renderer) {
+        renderer->present(ImGui::GetDrawData(), SIZE{client.right - client.left, client.bottom - client.top},
+                          COLOR_WINDOW);
+    } else {
+        present_in_software();
+    }
     if (!first_frame_shown) {
         first_frame_shown = true;
         logger_for("window")->debug("first frame presented");
@@ -278,6 +331,76 @@ void WindowHost::State::draw_frame() {
 
     shutdown_block.follow(window, app.page);
     carry_out(result, input.close_requested);
+}
+
+void WindowHost::State::present_in_software() {
+    draw_soft_frame(canvas, *ImGui::GetDrawData(), soft::pack_rgb(COLOR_WINDOW.r, COLOR_WINDOW.g, COLOR_WINDOW.b));
+    // Shown now, not when the loop next looks at its messages.
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+}
+
+// OpenGL takes over from the software frames when a context can be made;
+// otherwise every frame is drawn in software. TAMRIK_WIZARD_GL=none asks for
+// software without trying. Loading the OpenGL driver and making the context
+// take a while, so a thread of its own does it and the window keeps taking
+// input, drawn in software, until the context is handed over.
+void WindowHost::State::start_opengl() {
+    const GlBackendChoice choice = gl_backend_choice_from_environment();
+    if (!choice.opengl3 && !choice.opengl2) {
+        logger_for("gl")->info("frames drawn in software: OpenGL turned off");
+        return;
+    }
+    dc = GetDC(window);
+    gl_context = std::make_unique<ContextInMaking>();
+    gl_context->thread = std::thread([making = gl_context.get(), device = dc, target = window] {
+        auto context = GlContext::create(device);
+        if (context) (*context)->release_current();
+        {
+            const std::lock_guard lock(making->mutex);
+            making->made = std::move(context);
+            making->done = true;
+        }
+        PostMessageW(target, WM_GL_CONTEXT_MADE, 0, 0);
+    });
+}
+
+void WindowHost::State::take_opengl_context() {
+    if (!gl_context) return;
+    {
+        const std::lock_guard lock(gl_context->mutex);
+        if (!gl_context->done) return;
+    }
+    gl_context->thread.join();
+    auto context = std::move(gl_context->made);
+    gl_context.reset();
+    auto started = context ? GlRenderer::start(std::move(*context), gl_backend_choice_from_environment())
+                           : Result<std::unique_ptr<GlRenderer>, std::string>(std::unexpected(context.error()));
+    if (!started) {
+        logger_for("gl")->warn("frames drawn in software: {}", started.error());
+        // A renderer that failed half way may have taken the atlas's identifier.
+        soft_font.take_atlas(*ImGui::GetIO().Fonts);
+        return;
+    }
+    renderer = std::move(*started);
+    ui::use_image_textures(ui::ImageTextures::OpenGL);
+    logger_for("gl")->debug("renderer started");
+    // The first OpenGL frame replaces the software one.
+    schedule.after_event();
+}
+
+// What the first frame does not need, once it is on the screen: the COM
+// apartment of the screen readers' view, the Options page's folder and space,
+// the free-space probe, then OpenGL.
+void WindowHost::State::after_first_frame() {
+    accessible->join_apartment();
+    fill_options_facts(app, settings);
+    // Only the Options page shows the free space.
+    const HWND target = window;
+    free_space = std::make_unique<FreeSpaceProbe>([](const std::string& root) { return free_space_mb(root); },
+                                                  [target] { PostMessageW(target, WM_FREE_SPACE_ANSWER, 0, 0); });
+    actions.free_space_mb = [probe = free_space.get()](std::string_view folder) { return probe->free_mb(folder); };
+    if (SetTimer(window, START_OPENGL_TIMER, START_OPENGL_DELAY_MS, nullptr) == 0) start_opengl();
 }
 
 void WindowHost::State::carry_out(const FrameResult& result, bool close_request) {
@@ -325,6 +448,10 @@ void WindowHost::State::carry_out(const FrameResult& result, bool close_request)
 }
 
 void WindowHost::State::teardown() {
+    if (gl_context) {
+        gl_context->thread.join();  // a context it made goes with it
+        gl_context.reset();
+    }
     actions.free_space_mb = nullptr;
     free_space.reset();
     renderer.reset();
@@ -357,6 +484,7 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     host->state_ = std::make_unique<State>();
     State& s = *host->state_;
     s.actions = std::move(actions);
+    s.settings = settings;
     use_control_registry(&s.controls);
     ui::use_fonts(&s.fonts);
     ui::use_image_registry(&s.images);
@@ -413,29 +541,30 @@ Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_window
     s.win32_backend = true;
     configure_keyboard(io);  // Tab, Enter and the focus are the control registry's
 
-    // The order lets the window appear as early as it can, whole: the state
-    // and the first layout (which picks the glyphs the atlas needs and places
-    // the window) while it is hidden; then the window shows in its own
-    // colour (the class brush) while the renderer starts with the atlas
-    // uploaded once; then the first frame, drawn before any message is
-    // handled (run). Work that no first frame needs waits until it is shown.
+    // The order lets the window appear as early as it can, painted: the
+    // state the first frame shows and its layout (which picks the glyphs the
+    // atlas needs and places the window) while it is hidden, then the first
+    // frame drawn in software, then the window shows with it. Whatever the
+    // first frame does not need, OpenGL included, comes after (run).
     s.app = create_wizard_app(s.window, is_windows_11, settings);
     if (!s.rebuild_fonts()) return std::unexpected(std::string("gl: the embedded font cannot be read"));
     s.lay_out_first_frame();
     if (s.fonts_dirty && !s.rebuild_fonts()) {
         return std::unexpected(std::string("gl: the embedded font cannot be read"));
     }
+    if (!gl_backend_choice_from_environment().software) {
+        return std::unexpected(std::string("render: every renderer turned off by ") + GL_CHOICE_VARIABLE);
+    }
+    ui::use_image_textures(ui::ImageTextures::Software);
     s.accessible = std::make_unique<AccessibleWindow>(s.window);
+    s.draw_frame();
+    if (s.quit) return std::unexpected(std::string("window: closed before its first frame"));
     ShowWindow(s.window, SW_SHOWNORMAL);
+    UpdateWindow(s.window);
+    show_painted_now(s.window);
     // A program the user just started owns the foreground; asking for it
     // also gives the keyboard to the window where no window manager does.
     SetForegroundWindow(s.window);
-
-    s.dc = GetDC(s.window);
-    auto renderer = GlRenderer::start(s.dc, gl_backend_choice_from_environment());
-    if (!renderer) return std::unexpected("gl: " + renderer.error());
-    s.renderer = std::move(*renderer);
-    logger_for("gl")->debug("renderer started");
     logger_for("window")->info("wizard window opened at {} DPI with the {}", s.dpi.dpi,
                                native_frame ? "system frame" : "wizard's own title bar");
     return host;
@@ -447,15 +576,8 @@ WindowHost::~WindowHost() {
 
 int WindowHost::run() {
     State& s = *state_;
+    s.after_first_frame();
     s.draw_frame();
-    // Only the Options page shows the free space; its thread starts after the first frame.
-    const HWND window = s.window;
-    s.free_space = std::make_unique<FreeSpaceProbe>(
-        [](const std::string& root) { return free_space_mb(root); },
-        [window] { PostMessageW(window, WM_FREE_SPACE_ANSWER, 0, 0); });
-    s.actions.free_space_mb = [probe = s.free_space.get()](std::string_view folder) {
-        return probe->free_mb(folder);
-    };
     run_message_loop(s.schedule, s.quit, [&s] { s.draw_frame(); });
     // "Удалить" closed the window: it goes now, and the run ends with what
     // the uninstaller says.
