@@ -13,6 +13,7 @@
 
 #include "embedded/assets.h"
 #include "setup/install_locations.h"
+#include "system/screen_presence.h"
 #include "system/logging.h"
 #include "common/product.h"
 #include "system/win_error.h"
@@ -480,6 +481,7 @@ void WindowHost::State::teardown() {
 Result<std::unique_ptr<WindowHost>, std::string> WindowHost::open(bool is_windows_11,
                                                                  WizardActions actions,
                                                                  const WizardSettings& settings) {
+    if (const auto reason = why_no_screen()) return std::unexpected("window: " + *reason);
     std::unique_ptr<WindowHost> host(new WindowHost());
     host->state_ = std::make_unique<State>();
     State& s = *host->state_;
