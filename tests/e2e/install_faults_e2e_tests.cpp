@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "common/text.h"
 #include "install_sandbox.h"
+#include "payload_sandbox.h"
 #include "process_runner.h"
 #include "system/running_programs.h"
 #include "unix_side.h"
@@ -65,26 +67,21 @@ TEST(InstallFaultsE2eTests, RunningLauncherIsNotReplacedAndTheInstallationStaysW
     const auto entry_before = read_key(HKEY_CURRENT_USER, UNINSTALL_KEY);
 
     const std::string launcher_path = join_path(folder, "VelmoraLauncher.exe");
-    const std::wstring launcher = to_wide(launcher_path);
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(launcher.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    auto launcher = std::make_unique<test::RunningProgram>(launcher_path);
     std::this_thread::sleep_for(2s);  // mapped and showing its window
 
     const std::vector<std::string> command = {"--silent", "--dest", folder, "--overwrite", "--no-shortcuts"};
     const auto result = box.run(command);
-    const bool still_running = WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT;
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    const bool still_running = launcher->running();
+    const DWORD launcher_id = launcher->id();
+    launcher.reset();  // ended
 
     EXPECT_TRUE(still_running);
     EXPECT_EQ(result.exit_code, 2u) << result.out << result.err;
     EXPECT_EQ(result.out, "");
     // The launcher is found by its file in the process list, wherever the
     // system has no Restart Manager to ask; one more line says what to do.
-    const std::string holder = "VelmoraLauncher.exe (pid " + std::to_string(pi.dwProcessId) + ")";
+    const std::string holder = "VelmoraLauncher.exe (pid " + std::to_string(launcher_id) + ")";
     EXPECT_EQ(result.err, FAILED + "files in use by " + holder + ": " + launcher_path +
                               " (close them and try again)\n  файлы заняты: " + holder +
                               "; закройте или добавьте --close-apps\n");
@@ -111,18 +108,13 @@ TEST(InstallFaultsE2eTests, CloseAppsClosesTheLauncherAndStartsItAgainAndLeavesA
     ASSERT_EQ(box.run({"--silent", "--dest", folder, "--no-shortcuts"}).exit_code, 0u);
     write_text(join_path(folder, "game\\save.dat"), "a save");
     const std::string launcher_path = join_path(folder, "VelmoraLauncher.exe");
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    std::wstring launcher = to_wide(launcher_path);
-    ASSERT_TRUE(CreateProcessW(launcher.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
-                               to_wide(box.root()).c_str(), &si, &pi));
-    CloseHandle(pi.hThread);
+    auto launcher = std::make_unique<test::RunningProgram>(launcher_path);
     std::this_thread::sleep_for(2s);  // mapped and showing its window
 
     const auto result = box.run({"--dest", folder, "--overwrite", "--no-shortcuts", "--close-apps"});
-    const bool closed = WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
-    if (!closed) TerminateProcess(pi.hProcess, 0);
-    CloseHandle(pi.hProcess);
+    const bool closed = !launcher->running();
+    const DWORD first_launcher_id = launcher->id();
+    launcher.reset();  // ended if it did not close
     std::vector<RunningProgram> again;
     for (int i = 0; i < 100 && again.empty(); ++i, std::this_thread::sleep_for(100ms))
         again = programs_started_from({launcher_path});
@@ -137,7 +129,7 @@ TEST(InstallFaultsE2eTests, CloseAppsClosesTheLauncherAndStartsItAgainAndLeavesA
     EXPECT_TRUE(closed) << "the launcher was not closed";
     EXPECT_NE(result.out.find("  • закрытие программ, занявших файлы (до 15 с)...\n"), std::string::npos) << result.out;
     ASSERT_EQ(again.size(), 1u) << "the closed launcher was not started again";
-    EXPECT_NE(again.front().process_id, pi.dwProcessId);
+    EXPECT_NE(again.front().process_id, first_launcher_id);
     EXPECT_EQ(read_text_if_exists(launcher_path), payload_entries()["VelmoraLauncher.exe"]);
     EXPECT_EQ(read_text_if_exists(join_path(folder, "game\\save.dat")), "a save");
 

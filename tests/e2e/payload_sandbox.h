@@ -57,6 +57,7 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool running() const;
+    DWORD id() const { return info_.dwProcessId; }
     // Its first visible top-level window other than `other_than`, waited for;
     // null when none appears.
     HWND wait_for_window(HWND other_than = nullptr) const;

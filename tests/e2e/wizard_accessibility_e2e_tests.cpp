@@ -22,6 +22,7 @@
 #include "embedded/assets.h"
 #include "folder_tree.h"
 #include "install_sandbox.h"
+#include "payload_sandbox.h"
 #include "shell_places.h"
 #include "system/com.h"
 #include "system/running_programs.h"
@@ -825,19 +826,7 @@ TEST_F(WizardAccessibilityE2eTests, RunningProgramsCloseOnConsentAndAStubbornOne
     ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", folder}).exit_code, 0u);
     remember_folder(folder);
     const std::string launcher = join_path(folder, "VelmoraLauncher.exe");
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION running{};
-    std::wstring launcher_wide = to_wide(launcher);
-    ASSERT_TRUE(CreateProcessW(launcher_wide.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
-                               to_wide(box.root()).c_str(), &si, &running));
-    CloseHandle(running.hThread);
-    const struct EndAtLast {
-        HANDLE launcher;
-        ~EndAtLast() {
-            TerminateProcess(launcher, 0);
-            CloseHandle(launcher);
-        }
-    } end_at_last{running.hProcess};
+    const test::RunningProgram running(launcher);  // ended at the end, if it still runs
     const std::string stand_in = join_path(folder, "uninstall.exe");
     auto stubborn = test::WindowlessProgram::start_as(stand_in);
     ASSERT_TRUE(stubborn);
@@ -868,7 +857,7 @@ TEST_F(WizardAccessibilityE2eTests, RunningProgramsCloseOnConsentAndAStubbornOne
     EXPECT_TRUE(contains(failed, R"(static text "Файлы лаунчера заняты другой программой. Закройте её и нажмите «Повторить»." = "" [])"))
         << testing::PrintToString(failed);
     EXPECT_TRUE(contains(failed, R"(push button "Повторить" = "" [focusable])")) << testing::PrintToString(failed);
-    EXPECT_EQ(WaitForSingleObject(running.hProcess, 0), WAIT_OBJECT_0) << "the launcher was not closed";
+    EXPECT_FALSE(running.running()) << "the launcher was not closed";
     EXPECT_TRUE(stubborn->running()) << "it was killed";
     EXPECT_EQ(read_text_if_exists(stand_in).has_value(), true);
 

@@ -2,13 +2,9 @@
 
 #include <windows.h>
 
-#include <vector>
-
-#include "common/argument_quoting.h"
 #include "common/product.h"
 #include "common/text.h"
-#include "system/handle.h"
-#include "system/win_error.h"
+#include "system/program_start.h"
 
 namespace tamrik {
 
@@ -23,23 +19,10 @@ LauncherStart start_installed_launcher(const std::string& installed_dir) {
         return LauncherMissing{};
     }
 
-    // The command line holds only the program itself, quoted, so that a folder
-    // with spaces does not split into arguments.
-    std::wstring command = to_wide(quote_arg(installed_launcher_path(installed_dir)));
-    std::vector<wchar_t> command_buffer(command.begin(), command.end());
-    command_buffer.push_back(L'\0');
-    const std::wstring folder = to_wide(installed_dir);
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(program.c_str(), command_buffer.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, folder.c_str(), &startup, &info)) {
-        return LauncherStartFailed{last_error()};
-    }
-    const Handle process(info.hProcess);
-    const Handle thread(info.hThread);
-    return LauncherStarted{info.dwProcessId};
+    // The launcher runs on its own: its handle goes with `started`.
+    const auto started = start_program(installed_launcher_path(installed_dir), {}, installed_dir);
+    if (!started) return LauncherStartFailed{started.error()};
+    return LauncherStarted{started->process_id()};
 }
 
 void launch_installed_launcher(const std::string& installed_dir) {
