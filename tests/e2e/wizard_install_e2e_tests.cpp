@@ -21,6 +21,7 @@
 #include "command_line_splitter.h"
 #include "common/text.h"
 #include "install_sandbox.h"
+#include "setup/registered_installation.h"
 #include "payload_sandbox.h"
 #include "shell_places.h"
 #include "wizard_run.h"
@@ -356,6 +357,31 @@ TEST_F(WizardInstallE2eTests, WithoutARememberedFolderTheRegisteredInstallations
     EXPECT_FALSE(path_exists(PER_USER_DEFAULT));
     // Going on over an installation is an update in place: the data stays.
     EXPECT_EQ(read_text_if_exists(join_path(folder, "game\\save.dat")), "сохранение");
+}
+
+// The registered folder swapped for a link to a look-alike (a record and an
+// uninstall.exe of someone else's): it is no installation, and "Удалить"
+// starts nothing from it.
+TEST(RegisteredInstallationE2eTests, AFolderSwappedForALinkIsNoInstallationAndNothingIsStartedFromIt) {
+    InstallSandbox box;
+    const std::string folder = join_path(box.root(), "Swapped");
+    ASSERT_EQ(box.run({"--silent", "--no-shortcuts", "--dest", folder}).exit_code, 0u);
+    const auto installed = installed_product(false);
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed->folder, folder);
+
+    const std::string decoy = join_path(box.root(), "Decoy");
+    make_folders(decoy);
+    write_text(join_path(decoy, "velmora-install.record"), *read_text_if_exists(join_path(folder, "velmora-install.record")));
+    write_text(join_path(decoy, "uninstall.exe"), "someone else's program");
+    ASSERT_TRUE(MoveFileW(to_wide(folder).c_str(), to_wide(folder + ".real").c_str()));
+    if (!test::make_unix_symlink(decoy, folder)) GTEST_SKIP() << "symbolic links cannot be made here";
+
+    EXPECT_EQ(installed_product(false), std::nullopt);
+    const auto started = start_installed_uninstaller(*installed, false);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(), "Установка больше не найдена в списке программ: ничего не удалено.");
+    EXPECT_EQ(read_text_if_exists(join_path(decoy, "uninstall.exe")), "someone else's program");
 }
 
 // The uninstaller's question box, once it shows (within 30 s), or nullptr.

@@ -7,6 +7,7 @@
 #include "common/run_log.h"
 #include "setup/extraction.h"
 #include "system/full_path.h"
+#include "system/install_folder.h"
 #include "system/known_folders.h"
 #include "system/recorded_files.h"
 #include "system/uninstall_entry.h"
@@ -18,7 +19,11 @@ std::optional<std::string> registered_installation_folder(bool all_users) {
         registered_install_location(all_users),
         {
             [](const std::string& folder) { return is_refused_install_folder(folder); },
-            [](const std::string& folder) { return read_install_record(folder).has_value(); },
+            [](const std::string& folder) {
+                // Opened as itself: a folder reached through a link is no installation.
+                const auto opened = InstallFolder::open(folder);
+                return opened && read_install_record(*opened).has_value();
+            },
         });
 }
 
